@@ -1,0 +1,2 @@
+// Must compile: a higher layer including a lower one.
+#include "math/layer.h"
