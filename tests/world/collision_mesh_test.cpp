@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "math/bounding_box.h"
+#include "platform/paths.h"
+#include "support/test_dir.h"
 #include "world/collision_mesh.h"
 #include "world/collision_test_fixtures.h"
+#include "platform/file_io.h"
 #include "world/ray_cast.h"
 
 namespace {
@@ -144,6 +147,32 @@ TEST(CollisionMeshFile, CorruptOrTruncatedInputIsACleanFailure) {
         EXPECT_EQ(mesh.ReadCollisionBytes(c.bytes), c.ok);
         EXPECT_EQ(mesh.FaceCount(), c.ok ? 1u : 0u);
     }
+}
+
+TEST(CollisionMeshFile, LoadCollisionFindsTheFileWhateverItsCaseAndFailsCleanlyWithoutOne) {
+    TestDir dir;
+    std::filesystem::create_directories(dir.Path() / "content" / "Levels");
+    std::filesystem::create_directories(dir.Path() / "user");
+    platform::SetRoots({dir / "content", dir / "user", dir / "cache", dir / "config"});
+    CollisionMesh sample;
+    BuildSample(sample);
+    ASSERT_TRUE(sample.WriteCollisionFile(dir / "content/Levels/Level1.meshcollision"));
+
+    CollisionMesh loaded;
+    ASSERT_TRUE(loaded.LoadCollision("levels\\LEVEL1"));
+    ExpectSameTree(sample, loaded);
+
+    CollisionMesh missing;
+    EXPECT_FALSE(missing.LoadCollision("levels\\nothing"));
+    EXPECT_EQ(missing.FaceCount(), 0u);
+
+    // A truncated file on disk fails the same clean way.
+    std::vector<std::uint8_t> bytes = sample.WriteCollisionBytes();
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(platform::WriteFileAtomic(dir / "content/Levels/half.meshcollision", bytes));
+    CollisionMesh half;
+    EXPECT_FALSE(half.LoadCollision("Levels\\half"));
+    EXPECT_EQ(half.FaceCount(), 0u);
 }
 
 TEST(CollisionMeshQueries, CollectFacesInBoxListsAFaceOncePerCornerInside) {
