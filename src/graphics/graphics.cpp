@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "graphics/app_link.h"
 #include "app/debug_log.h"
 #include "app/settings_store.h"
 #include "graphics/texture.h"
@@ -208,9 +208,7 @@ Graphics::Graphics(App* owner, bool wantStencilBuffer)
 
 Graphics::~Graphics()
 {
-    if (app != nullptr) {
-        SaveSettings();
-    }
+    SaveSettings();
     for (Light*& light : lights) {
         if (light != nullptr) {
             light->slot = -1;
@@ -223,9 +221,7 @@ Graphics::~Graphics()
 
 void Graphics::SetStep(const char* text)
 {
-    if (app != nullptr) {
-        app->stepText = text;
-    }
+    app_link::SetStep(app, text);
 }
 
 void Graphics::SetCamera(ViewSource* source)
@@ -448,10 +444,7 @@ void Graphics::ReapplyAll()
     SetFogEnabled(fogEnabled);
     SetFog(fogStart, fogEnd);
     SetFogColour(fogColour);
-    if (app != nullptr) {
-        app->RefreshScale();
-        app->DeviceRestored();
-    }
+    app_link::DeviceRestored(app);
 }
 
 // ------------------------------------------------------------------------------------------ frame
@@ -560,8 +553,8 @@ void Graphics::NearFarDown() { SetNearFar(nearPlane - 0.1f, farPlane - 0.1f); }
 
 void Graphics::SetSplit(int horizontal, int vertical)
 {
-    const int screenWidth = app != nullptr ? app->screenWidth : width;
-    const int screenHeight = app != nullptr ? app->screenHeight : height;
+    const int screenWidth = app_link::ScreenWidth(app, width);
+    const int screenHeight = app_link::ScreenHeight(app, height);
     int x = 0;
     int y = 0;
     int w = screenWidth;
@@ -827,12 +820,12 @@ void Graphics::SetMaterial(const Material& requested)
 
 float Graphics::ToScreenX(float x) const
 {
-    return x * (app != nullptr ? app->mouseScaleX : 1.0f) + viewportX;
+    return x * app_link::ScaleX(app) + viewportX;
 }
 
 float Graphics::ToScreenY(float y) const
 {
-    return y * (app != nullptr ? app->mouseScaleY : 1.0f) + viewportY;
+    return y * app_link::ScaleY(app) + viewportY;
 }
 
 void Graphics::FillRect(float x, float y, float w, float h, const Colour& colour)
@@ -840,8 +833,8 @@ void Graphics::FillRect(float x, float y, float w, float h, const Colour& colour
     if (colour.a == 0.0f || !device_) {
         return;
     }
-    const float sx = app != nullptr ? app->mouseScaleX : 1.0f;
-    const float sy = app != nullptr ? app->mouseScaleY : 1.0f;
+    const float sx = app_link::ScaleX(app);
+    const float sy = app_link::ScaleY(app);
     const std::uint32_t packed = colour.Packed();
     const platform::VertexScreenDiffuseTex corners[4] = {
         {x * sx, y * sy, 1.0f, 1.0f, packed, 0.0f, 0.0f},
@@ -861,8 +854,8 @@ void Graphics::FillTriangle(float x1, float y1, float x2, float y2, float x3, fl
     if (colour.a == 0.0f || !device_) {
         return;
     }
-    const float sx = app != nullptr ? app->mouseScaleX : 1.0f;
-    const float sy = app != nullptr ? app->mouseScaleY : 1.0f;
+    const float sx = app_link::ScaleX(app);
+    const float sy = app_link::ScaleY(app);
     const std::uint32_t packed = colour.Packed();
     const platform::VertexScreenDiffuseTex corners[3] = {
         {x1 * sx, y1 * sy, 1.0f, 1.0f, packed, 0.0f, 0.0f},
@@ -904,10 +897,11 @@ Vector3 Graphics::Unproject(float screenX, float screenY) const
 
 void Graphics::LoadSettings()
 {
-    if (app == nullptr || app->settings == nullptr) {
+    SettingsStore* settings = app_link::Settings(app);
+    if (settings == nullptr) {
         return;
     }
-    SettingsStore& store = *app->settings;
+    SettingsStore& store = *settings;
     store.Open();
     if (store.Exists("Texture Quality")) {
         textureQuality = store.ReadFloat("Texture Quality", textureQuality);
@@ -923,10 +917,11 @@ void Graphics::LoadSettings()
 
 void Graphics::SaveSettings()
 {
-    if (app == nullptr || app->settings == nullptr) {
+    SettingsStore* settings = app_link::Settings(app);
+    if (settings == nullptr) {
         return;
     }
-    SettingsStore& store = *app->settings;
+    SettingsStore& store = *settings;
     store.Open();
     store.WriteFloat("Texture Quality", textureQuality);
     store.WriteBool("ColorMode", colorMode16);
