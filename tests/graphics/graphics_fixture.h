@@ -46,6 +46,7 @@ protected:
         savedConnected = gDebugLog.connected;
         gDebugLog.monitor = logFile;
         gDebugLog.connected = true;
+        gDebugLog.beginPending = false;  // the session banner is not part of what the tests read
     }
 
     void TearDown() override
