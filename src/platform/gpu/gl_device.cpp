@@ -32,6 +32,12 @@ using gpu_detail::ShaderKey;
 using Matrix16 = std::array<float, 16>;
 
 // Row-vector product a * b of two row-major matrices.
+// True when the program reads nothing of light slot i.
+bool LightSlotUnused(const gpu_detail::ProgramUniforms& u, int i) {
+  return u.lightPosition[i] < 0 && u.lightDirection[i] < 0 && u.lightDiffuse[i] < 0 && u.lightSpecular[i] < 0 &&
+         u.lightAmbient[i] < 0 && u.lightRange[i] < 0 && u.lightAttenuation[i] < 0 && u.lightSpot[i] < 0;
+}
+
 Matrix16 Multiply(const Matrix16& a, const Matrix16& b) {
   Matrix16 r{};
   for (int row = 0; row < 4; ++row) {
@@ -713,19 +719,19 @@ class GlDevice final : public DeviceBase {
     }
     if (program.materialGen != materialGen_) {
       program.materialGen = materialGen_;
-      if (u.matDiffuse >= 0) {
-        glUniform4fv(u.matDiffuse, 1, &material_.diffuse.r);
-        glUniform4fv(u.matAmbient, 1, &material_.ambient.r);
-        glUniform4fv(u.matSpecular, 1, &material_.specular.r);
-        glUniform4fv(u.matEmissive, 1, &material_.emissive.r);
-        glUniform1f(u.matPower, material_.power);
-      }
+      // each uniform on its own: the compiler drops whichever the program does not need
+      // (a location of -1 makes the call a no-op)
+      glUniform4fv(u.matDiffuse, 1, &material_.diffuse.r);
+      glUniform4fv(u.matAmbient, 1, &material_.ambient.r);
+      glUniform4fv(u.matSpecular, 1, &material_.specular.r);
+      glUniform4fv(u.matEmissive, 1, &material_.emissive.r);
+      glUniform1f(u.matPower, material_.power);
     }
     if (program.lightGen != lightGen_) {
       program.lightGen = lightGen_;
       const Matrix16& view = transforms_[1];
       for (int i = 0; i < 8; ++i) {
-        if (u.lightDiffuse[i] < 0) continue;
+        if (LightSlotUnused(u, i)) continue;
         const GpuLight& light = lights_[i];
         float position[3], direction[3];
         TransformPoint(view, light.position, position);

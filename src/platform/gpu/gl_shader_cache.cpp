@@ -190,11 +190,12 @@ std::string ShaderCache::FragmentSource(const ShaderKey& key) {
     case AlphaOp::TextureTimesVertex: s << "  float a = t.a * vVertexAlpha;\n"; break;
   }
   if (key.specular && key.lighting) s << "  rgb += vSpecular;\n";
+  s << "  rgb = clamp(rgb, 0.0, 1.0);\n";  // the stage result saturates before fog
   if (key.fog) {
     s << "  float f = clamp((uFogRange.x - vEyeDepth) * uFogRange.y, 0.0, 1.0);\n"
          "  rgb = mix(uFogColour, rgb, f);\n";
   }
-  s << "  fragColour = vec4(clamp(rgb, 0.0, 1.0), a);\n}\n";
+  s << "  fragColour = vec4(rgb, a);\n}\n";
   return s.str();
 }
 
