@@ -105,7 +105,9 @@ public:
     void DestroyModule(ModuleId module);
     // Starts from the order position and row (resetting the module's
     // channels); looping repeats the tune for ever through its own jumps,
-    // otherwise playback ends at the tune's end or its first jump back.
+    // otherwise playback ends at the tune's end or its first jump back. A
+    // position outside the order list (or past its pattern's rows) stops the
+    // module instead.
     void PlayModule(ModuleId module, int order, int row, bool looping);
     void StopModule(ModuleId module);
     void SetModuleGain(ModuleId module, float gain);
