@@ -14,6 +14,7 @@
 LoaderGadget::LoaderGadget(App* owner, Graphics* drawingTarget) : Gadget(owner), graphics(drawingTarget)
 {
     name = "LoaderGadget";
+    pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
 }
 
 LoaderGadget::~LoaderGadget()
@@ -173,8 +174,8 @@ void LoaderGadget::LoadItem(LoaderItem* item)
             store(factories.sound(item->name.c_str(), item->voices));
         }
     } else if (kind == "DELAY") {
-        if (skipDelay == nullptr || !*skipDelay) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if ((skipDelay == nullptr || !*skipDelay) && pause) {
+            pause(10);
         }
     }
 }

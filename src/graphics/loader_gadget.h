@@ -93,6 +93,8 @@ public:
     // The game's skip-delay flag: while it is set, "DELAY" items do not pause. Null: never set.
     const bool* skipDelay = nullptr;
     Graphics* graphics = nullptr;
+    // How a "DELAY" item pauses (milliseconds); a sleep unless replaced.
+    std::function<void(int milliseconds)> pause;
 
     int index = 0;
     PointerList queue;
