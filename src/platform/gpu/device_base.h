@@ -96,6 +96,10 @@ class DeviceBase : public GpuDevice {
     total_.triangles += static_cast<std::int64_t>(triangles);
   }
   void Mark(std::uint32_t bits) { dirty_ |= bits; }
+  void CountSubmitted() { ++frame_.submitted; ++total_.submitted; }
+  // Called before any state really changes (a setter with a new value), so
+  // a backend can first issue work queued under the old state.
+  virtual void BeforeChange() {}
 
   int width_, height_;
   RenderState state_;
