@@ -1,6 +1,7 @@
 // Module music on the platform mixer.
 #include "audio/music_system.h"
 
+#include "app/app.h"
 #include "app/debug_log.h"
 #include "app/settings_store.h"
 #include "platform/file_io.h"
@@ -215,6 +216,11 @@ MusicSystem::MusicSystem(SettingsStore* settings, const std::int32_t* updatesPer
         settings_->Close();
     }
     SetGlobalVolume(volume);
+}
+
+MusicSystem::MusicSystem(App& app)
+    : MusicSystem(app.settings.get(), &app.updatesPerSecond, platform::AudioOutput::OpenDefault())
+{
 }
 
 MusicSystem::~MusicSystem()

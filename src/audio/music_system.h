@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class App;
 class MusicSystem;
 class SettingsStore;
 
@@ -90,6 +91,9 @@ public:
     // platform::ShowMessageBox), and every load then fails.
     MusicSystem(SettingsStore* settings, const std::int32_t* updatesPerSecond,
                 std::shared_ptr<platform::AudioOutput> output, MessageSink messageSink = nullptr);
+    // The App's system: its settings store, its update rate and the shared
+    // audio output (what the game's CreateMusic makes).
+    explicit MusicSystem(App& app);
     // Saves "Music Volume", then deletes every player.
     ~MusicSystem() override;
     MusicSystem(const MusicSystem&) = delete;

@@ -1,6 +1,7 @@
 // Sound effects on the platform mixer.
 #include "audio/sound_system.h"
 
+#include "app/app.h"
 #include "app/settings_store.h"
 #include "audio/wav_file.h"
 #include "platform/audio/ogg_decoder.h"
@@ -163,6 +164,10 @@ SoundSystem::SoundSystem(SettingsStore* settings, std::shared_ptr<platform::Audi
         }
         settings_->Close();
     }
+}
+
+SoundSystem::SoundSystem(App& app) : SoundSystem(app.settings.get(), platform::AudioOutput::OpenDefault())
+{
 }
 
 SoundSystem::~SoundSystem()

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class App;
 class SettingsStore;
 class SoundSystem;
 
@@ -103,6 +104,9 @@ public:
     // Reads "Sound Volume" from settings when it exists (settings may be
     // null). output null means no mixer at all: everything is a no-op.
     SoundSystem(SettingsStore* settings, std::shared_ptr<platform::AudioOutput> output);
+    // The App's system: its settings store and the shared audio output (what
+    // the game's CreateSound makes).
+    explicit SoundSystem(App& app);
     // Saves "Sound Volume", then deletes every sound and repeat entry.
     ~SoundSystem() override;
     SoundSystem(const SoundSystem&) = delete;

@@ -40,7 +40,7 @@ enum class AudioError : int
     Unknown = -1,
 };
 
-// DirectSound-style volume in hundredths of a decibel (0 full, -10000 and
+// A volume in hundredths of a decibel (0 full, -10000 and
 // below silent) to a linear amplitude factor.
 float GainFromHundredthsOfDecibel(int hundredths);
 
