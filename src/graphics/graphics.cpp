@@ -8,6 +8,7 @@
 
 #include "graphics/app_link.h"
 #include "app/debug_log.h"
+#include "app/gadget.h"
 #include "app/settings_store.h"
 #include "graphics/texture.h"
 #include "math/angle_math.h"
@@ -847,6 +848,11 @@ void Graphics::FillRect(float x, float y, float w, float h, const Colour& colour
     material.translucent = colour.a != 1.0f;
     SetMaterial(material);
     device_->DrawPrimitiveFromMemory(platform::PrimitiveType::TriangleStrip, 2, corners, sizeof corners[0]);
+}
+
+void Graphics::FillRect(const Rect& rect, const Colour& colour)
+{
+    FillRect(rect.x, rect.y, rect.width, rect.height, colour);
 }
 
 void Graphics::FillTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const Colour& colour)

@@ -27,6 +27,7 @@
 class App;
 class Graphics;
 class Texture;
+class Rect;
 
 // A colour of four float channels, 0 to 1.
 struct Colour {
@@ -196,6 +197,7 @@ public:
 
     // --- 2D layer (logical coordinates)
     void FillRect(float x, float y, float width, float height, const Colour& colour);
+    void FillRect(const Rect& rect, const Colour& colour);
     void FillTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const Colour& colour);
     float ToScreenX(float x) const;
     float ToScreenY(float y) const;

@@ -102,3 +102,13 @@ ClientRect Window::GetClientRect() const
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void RegisterWindowClass(const char* className)
+{
+    // Read by SDL's X11 driver when it creates a window.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", className != nullptr ? className : "", 1);
+}
+
+}  // namespace platform

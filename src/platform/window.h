@@ -55,3 +55,11 @@ bool AcquireVideo();
 void ReleaseVideo();
 
 }  // namespace platform
+
+namespace platform {
+
+// Names the program's windows for the window system (the X11 class) before
+// the first window is made.
+void RegisterWindowClass(const char* className);
+
+}  // namespace platform

@@ -448,9 +448,17 @@ void AudioMixer::Apply(Command& command)
     case Command::Type::PlayModule:
         try
         {
-            module->module->set_repeat_count(command.flag ? -1 : 0);
-            module->module->set_position_order_row(command.order, command.row);
-            module->playing = true;
+            // A position outside the order list or its pattern plays nothing.
+            openmpt::module& tune = *module->module;
+            const bool inRange = command.order >= 0 && command.order < tune.get_num_orders() && command.row >= 0 &&
+                                 command.row < tune.get_pattern_num_rows(tune.get_order_pattern(command.order));
+            module->playing = false;
+            if (inRange)
+            {
+                tune.set_repeat_count(command.flag ? -1 : 0);
+                tune.set_position_order_row(command.order, command.row);
+                module->playing = true;
+            }
         }
         catch (const std::exception&)
         {

@@ -40,7 +40,7 @@ enum class AudioError : int
     Unknown = -1,
 };
 
-// DirectSound-style volume in hundredths of a decibel (0 full, -10000 and
+// A volume in hundredths of a decibel (0 full, -10000 and
 // below silent) to a linear amplitude factor.
 float GainFromHundredthsOfDecibel(int hundredths);
 
@@ -105,7 +105,9 @@ public:
     void DestroyModule(ModuleId module);
     // Starts from the order position and row (resetting the module's
     // channels); looping repeats the tune for ever through its own jumps,
-    // otherwise playback ends at the tune's end or its first jump back.
+    // otherwise playback ends at the tune's end or its first jump back. A
+    // position outside the order list (or past its pattern's rows) stops the
+    // module instead.
     void PlayModule(ModuleId module, int order, int row, bool looping);
     void StopModule(ModuleId module);
     void SetModuleGain(ModuleId module, float gain);

@@ -17,9 +17,9 @@
 // Usage:
 //   platform::ModuleSong song;
 //   song.channels = 4; song.speed = 6; song.tempo = 125;
-//   platform::ModuleInstrument bass; bass.samples = ...; bass.sampleRate = 44100;
-//   bass.baseNote = platform::NoteNumber(4, 0);   // the samples sound as C-4
-//   song.instruments.push_back(bass);             // instrument numbers start at 1
+//   platform::ModuleInstrument lead; lead.samples = ...; lead.sampleRate = 44100;
+//   lead.baseNote = platform::NoteNumber(4, 0);   // the samples sound as C-4
+//   song.instruments.push_back(lead);             // instrument numbers start at 1
 //   platform::ModulePattern intro(64, song.channels);
 //   intro.At(0, 0) = {platform::NoteNumber(3, 0), 1, 48, 0, 0};
 //   song.patterns.push_back(intro);               // pattern numbers start at 0

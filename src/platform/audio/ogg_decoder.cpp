@@ -26,6 +26,10 @@ size_t ReadMemory(void* target, size_t size, size_t count, void* source)
     }
     const std::size_t left = stream->bytes.size() - stream->cursor;
     const std::size_t items = std::min(count, left / size);
+    if (items == 0)
+    {
+        return 0;
+    }
     std::memcpy(target, stream->bytes.data() + stream->cursor, items * size);
     stream->cursor += items * size;
     return items;

@@ -36,11 +36,11 @@ void DeviceBase::BeginScene() { frame_ = {}; }
 void DeviceBase::SetTransform(TransformKind kind, const float* matrix16) {
   CountState();
   auto& target = transforms_[static_cast<std::size_t>(kind)];
-  if (matrix16 == nullptr) {
-    target = kIdentity;
-  } else {
-    std::copy(matrix16, matrix16 + 16, target.begin());
-  }
+  std::array<float, 16> value = kIdentity;
+  if (matrix16 != nullptr) std::copy(matrix16, matrix16 + 16, value.begin());
+  if (value == target) return;
+  BeforeChange();
+  target = value;
   Mark(DirtyTransform);
 }
 
@@ -51,26 +51,32 @@ void DeviceBase::GetTransform(TransformKind kind, float* matrix16) const {
 
 void DeviceBase::SetViewport(const Viewport& viewport) {
   CountState();
+  if (viewport == viewport_) return;
+  BeforeChange();
   viewport_ = viewport;
   Mark(DirtyViewport | DirtyTransform);
 }
 
 void DeviceBase::SetMaterial(const GpuMaterial& material) {
   CountState();
+  if (material == material_) return;
+  BeforeChange();
   material_ = material;
   Mark(DirtyMaterial);
 }
 
 void DeviceBase::SetLight(int slot, const GpuLight& light) {
   CountState();
-  if (slot < 0 || slot >= 8) return;
+  if (slot < 0 || slot >= 8 || lights_[static_cast<std::size_t>(slot)] == light) return;
+  BeforeChange();
   lights_[static_cast<std::size_t>(slot)] = light;
   Mark(DirtyLights | DirtyShading);
 }
 
 void DeviceBase::EnableLight(int slot, bool on) {
   CountState();
-  if (slot < 0 || slot >= 8) return;
+  if (slot < 0 || slot >= 8 || lightOn_[static_cast<std::size_t>(slot)] == on) return;
+  BeforeChange();
   lightOn_[static_cast<std::size_t>(slot)] = on;
   Mark(DirtyLights | DirtyShading);
 }
@@ -82,6 +88,8 @@ bool DeviceBase::IsLightEnabled(int slot) const {
 #define QUORBIT_STATE_SETTER(Name, Type, field, bits) \
   void DeviceBase::Name(Type value) {                 \
     CountState();                                     \
+    if (state_.field == value) return;                \
+    BeforeChange();                                   \
     state_.field = value;                             \
     Mark(bits);                                       \
   }
@@ -113,6 +121,8 @@ QUORBIT_STATE_SETTER(SetVertexFormat, VertexFormat, vertexFormat, DirtyShading |
 
 void DeviceBase::SetStencilMasks(std::uint8_t readMask, std::uint8_t writeMask) {
   CountState();
+  if (state_.stencilMask == readMask && state_.stencilWriteMask == writeMask) return;
+  BeforeChange();
   state_.stencilMask = readMask;
   state_.stencilWriteMask = writeMask;
   Mark(DirtyRaster);
@@ -120,6 +130,8 @@ void DeviceBase::SetStencilMasks(std::uint8_t readMask, std::uint8_t writeMask) 
 
 void DeviceBase::SetStencilOps(StencilOp fail, StencilOp depthFail, StencilOp pass) {
   CountState();
+  if (state_.stencilFail == fail && state_.stencilDepthFail == depthFail && state_.stencilPass == pass) return;
+  BeforeChange();
   state_.stencilFail = fail;
   state_.stencilDepthFail = depthFail;
   state_.stencilPass = pass;
@@ -128,6 +140,8 @@ void DeviceBase::SetStencilOps(StencilOp fail, StencilOp depthFail, StencilOp pa
 
 void DeviceBase::SetBlendFactors(BlendFactor source, BlendFactor dest) {
   CountState();
+  if (state_.sourceBlend == source && state_.destBlend == dest) return;
+  BeforeChange();
   state_.sourceBlend = source;
   state_.destBlend = dest;
   Mark(DirtyRaster);
@@ -136,6 +150,11 @@ void DeviceBase::SetBlendFactors(BlendFactor source, BlendFactor dest) {
 void DeviceBase::SetMaterialSources(MaterialSource diffuse, MaterialSource ambient, MaterialSource specular,
                                     MaterialSource emissive) {
   CountState();
+  if (state_.diffuseSource == diffuse && state_.ambientSource == ambient && state_.specularSource == specular &&
+      state_.emissiveSource == emissive) {
+    return;
+  }
+  BeforeChange();
   state_.diffuseSource = diffuse;
   state_.ambientSource = ambient;
   state_.specularSource = specular;
@@ -145,6 +164,8 @@ void DeviceBase::SetMaterialSources(MaterialSource diffuse, MaterialSource ambie
 
 void DeviceBase::SetFogRange(float start, float end) {
   CountState();
+  if (state_.fogStart == start && state_.fogEnd == end) return;
+  BeforeChange();
   state_.fogStart = start;
   state_.fogEnd = end;
   Mark(DirtyShading);
@@ -152,6 +173,8 @@ void DeviceBase::SetFogRange(float start, float end) {
 
 void DeviceBase::SetTextureFilters(TextureFilter mag, TextureFilter min) {
   CountState();
+  if (state_.magFilter == mag && state_.minFilter == min) return;
+  BeforeChange();
   state_.magFilter = mag;
   state_.minFilter = min;
   Mark(DirtySampler);
@@ -159,6 +182,8 @@ void DeviceBase::SetTextureFilters(TextureFilter mag, TextureFilter min) {
 
 void DeviceBase::SetTextureAddress(TextureAddress u, TextureAddress v) {
   CountState();
+  if (state_.addressU == u && state_.addressV == v) return;
+  BeforeChange();
   state_.addressU = u;
   state_.addressV = v;
   Mark(DirtySampler);
@@ -166,12 +191,16 @@ void DeviceBase::SetTextureAddress(TextureAddress u, TextureAddress v) {
 
 void DeviceBase::SetTexture(GpuTexture* texture) {
   CountState();
+  if (texture_ == texture) return;
+  BeforeChange();
   texture_ = texture;
   Mark(DirtyTexture | DirtySampler | DirtyShading);
 }
 
 void DeviceBase::SetStreamSource(GpuVertexBuffer* buffer, std::size_t stride) {
   CountState();
+  if (stream_ == buffer && streamStride_ == stride) return;
+  BeforeChange();
   stream_ = buffer;
   streamStride_ = stride;
 }
@@ -238,6 +267,25 @@ std::size_t MeshStore::SubsetFaces(std::uint32_t attribute) const {
     if (range.attribute == attribute) total += range.faceCount;
   }
   return total;
+}
+
+PixelRect LetterboxRect(int targetWidth, int targetHeight, int drawableWidth, int drawableHeight) {
+  if (targetWidth <= 0 || targetHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return {};
+  // compare the two aspects in integers: widthLimited when the drawable is
+  // relatively taller than the target
+  const std::int64_t lhs = static_cast<std::int64_t>(drawableWidth) * targetHeight;
+  const std::int64_t rhs = static_cast<std::int64_t>(drawableHeight) * targetWidth;
+  int width, height;
+  if (lhs <= rhs) {
+    width = drawableWidth;
+    height = static_cast<int>((static_cast<std::int64_t>(drawableWidth) * targetHeight + targetWidth / 2) / targetWidth);
+  } else {
+    height = drawableHeight;
+    width = static_cast<int>((static_cast<std::int64_t>(drawableHeight) * targetWidth + targetHeight / 2) / targetHeight);
+  }
+  width = std::clamp(width, 1, drawableWidth);
+  height = std::clamp(height, 1, drawableHeight);
+  return {(drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height};
 }
 
 bool LevelRectFits(const GpuTexture& texture, int level, int x, int y, int width, int height) {

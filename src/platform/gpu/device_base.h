@@ -96,6 +96,10 @@ class DeviceBase : public GpuDevice {
     total_.triangles += static_cast<std::int64_t>(triangles);
   }
   void Mark(std::uint32_t bits) { dirty_ |= bits; }
+  void CountSubmitted() { ++frame_.submitted; ++total_.submitted; }
+  // Called before any state really changes (a setter with a new value), so
+  // a backend can first issue work queued under the old state.
+  virtual void BeforeChange() {}
 
   int width_, height_;
   RenderState state_;
@@ -148,6 +152,15 @@ class MeshStore {
   std::vector<Subset> ranges_;
   bool valid_ = false;
 };
+
+// Where a target of targetWidth x targetHeight goes on a drawable: the
+// largest size that fits with the aspect kept, centred (x, y from the
+// drawable's lower left, as GL counts). Empty when either size is not positive.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+PixelRect LetterboxRect(int targetWidth, int targetHeight, int drawableWidth, int drawableHeight);
 
 // Shared bounds check for texture updates.
 bool LevelRectFits(const GpuTexture& texture, int level, int x, int y, int width, int height);

@@ -169,10 +169,21 @@ int FullChain(int width, int height) {
 
 // ------------------------------------------------------------ resources
 
+// What resources tell their device: queued draws must be issued before a
+// texture changes or goes, and a bound resource that goes is unbound.
+class ResourceOwner {
+ public:
+  virtual void FlushPending() = 0;
+  virtual void Forget(const void* resource) = 0;
+
+ protected:
+  ~ResourceOwner() = default;
+};
+
 class GlTexture final : public GpuTexture {
  public:
-  GlTexture(int width, int height, int levels, bool hasAlpha)
-      : width_(width), height_(height), levels_(levels), hasAlpha_(hasAlpha) {
+  GlTexture(ResourceOwner& owner, int width, int height, int levels, bool hasAlpha)
+      : owner_(owner), width_(width), height_(height), levels_(levels), hasAlpha_(hasAlpha) {
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     for (int level = 0; level < levels; ++level) {
@@ -183,7 +194,11 @@ class GlTexture final : public GpuTexture {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (!hasAlpha) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   }
-  ~GlTexture() override { glDeleteTextures(1, &id_); }
+  ~GlTexture() override {
+    owner_.FlushPending();
+    owner_.Forget(this);
+    glDeleteTextures(1, &id_);
+  }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   int LevelCount() const override { return levels_; }
@@ -192,6 +207,7 @@ class GlTexture final : public GpuTexture {
                    std::size_t pitch) override {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     if (rgba == nullptr || !gpu_detail::LevelRectFits(*this, level, x, y, width, height) || pitch < row) return false;
+    owner_.FlushPending();  // queued draws still see the old texels
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (pitch % 4 == 0) {
@@ -208,6 +224,7 @@ class GlTexture final : public GpuTexture {
   GLuint id() const { return id_; }
 
  private:
+  ResourceOwner& owner_;
   GLuint id_ = 0;
   int width_, height_, levels_;
   bool hasAlpha_;
@@ -215,13 +232,16 @@ class GlTexture final : public GpuTexture {
 
 class GlVertexBuffer final : public GpuVertexBuffer {
  public:
-  GlVertexBuffer(std::size_t bytes, VertexFormat format, BufferUsage usage)
-      : shadow_(bytes), format_(format), usage_(usage) {
+  GlVertexBuffer(ResourceOwner& owner, std::size_t bytes, VertexFormat format, BufferUsage usage)
+      : owner_(owner), shadow_(bytes), format_(format), usage_(usage) {
     glGenBuffers(1, &id_);
     glBindBuffer(GL_ARRAY_BUFFER, id_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GlUsage());
   }
-  ~GlVertexBuffer() override { glDeleteBuffers(1, &id_); }
+  ~GlVertexBuffer() override {
+    owner_.Forget(this);
+    glDeleteBuffers(1, &id_);
+  }
   std::size_t SizeBytes() const override { return shadow_.size(); }
   VertexFormat Format() const override { return format_; }
   BufferUsage Usage() const override { return usage_; }
@@ -237,6 +257,7 @@ class GlVertexBuffer final : public GpuVertexBuffer {
 
  private:
   GLenum GlUsage() const { return usage_ == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW; }
+  ResourceOwner& owner_;
   GLuint id_ = 0;
   std::vector<std::uint8_t> shadow_;
   VertexFormat format_;
@@ -298,13 +319,14 @@ class GlMesh final : public GpuMesh {
 
 constexpr std::size_t kStreamBytes = 4u << 20;
 
-class GlDevice final : public DeviceBase {
+class GlDevice final : public DeviceBase, public ResourceOwner {
  public:
   GlDevice(SDL_Window* window, SDL_GLContext context, int width, int height)
       : DeviceBase(width, height), window_(window), context_(context) {}
 
   ~GlDevice() override {
     SDL_GL_MakeCurrent(window_, context_);
+    batch_.clear();
     shaders_.Clear();
     glDeleteVertexArrays(3, vertexArrays_);
     glDeleteBuffers(1, &streamBuffer_);
@@ -340,12 +362,16 @@ class GlDevice final : public DeviceBase {
   // --- frame
 
   void BeginScene() override {
+    FlushPending();
     DeviceBase::BeginScene();
     SDL_GL_MakeCurrent(window_, context_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   }
 
+  void EndScene() override { FlushPending(); }
+
   void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint8_t stencil) override {
+    FlushPending();
     CountState();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     ApplyViewport(false);
@@ -372,6 +398,7 @@ class GlDevice final : public DeviceBase {
   }
 
   bool Present() override {
+    FlushPending();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -380,15 +407,11 @@ class GlDevice final : public DeviceBase {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (drawableWidth > 0 && drawableHeight > 0) {
-      // largest scale that fits, centred; bars are the cleared black
-      const double scale = std::min(static_cast<double>(drawableWidth) / width_,
-                                    static_cast<double>(drawableHeight) / height_);
-      const int w = std::max(1, static_cast<int>(std::lround(width_ * scale)));
-      const int h = std::max(1, static_cast<int>(std::lround(height_ * scale)));
-      const int x = (drawableWidth - w) / 2, y = (drawableHeight - h) / 2;
-      glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                        (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR);
+    const gpu_detail::PixelRect shown = gpu_detail::LetterboxRect(width_, height_, drawableWidth, drawableHeight);
+    if (shown.width > 0) {  // the bars around it are the cleared black
+      const bool exact = shown.width == width_ && shown.height == height_;
+      glBlitFramebuffer(0, 0, width_, height_, shown.x, shown.y, shown.x + shown.width, shown.y + shown.height,
+                        GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -399,6 +422,7 @@ class GlDevice final : public DeviceBase {
 
   bool ResizeTarget(int width, int height) override {
     if (width <= 0 || height <= 0 || width > caps_.maxTextureSize || height > caps_.maxTextureSize) return false;
+    FlushPending();
     const int oldWidth = width_, oldHeight = height_;
     DestroyTarget();
     width_ = width;
@@ -409,11 +433,13 @@ class GlDevice final : public DeviceBase {
       CreateTarget(nullptr);
       return false;
     }
+    viewport_ = {0, 0, width, height, 0.0f, 1.0f};  // as after a device reset: the whole target
     Mark(gpu_detail::DirtyAll);
     return true;
   }
 
   bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
+    FlushPending();
     width = width_;
     height = height_;
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
@@ -433,13 +459,13 @@ class GlDevice final : public DeviceBase {
 
   std::unique_ptr<GpuTexture> CreateTexture(int width, int height, int levels, bool hasAlpha) override {
     if (width <= 0 || height <= 0 || width > caps_.maxTextureSize || height > caps_.maxTextureSize) return nullptr;
-    return std::make_unique<GlTexture>(width, height, std::clamp(levels, 1, FullChain(width, height)), hasAlpha);
+    return std::make_unique<GlTexture>(*this, width, height, std::clamp(levels, 1, FullChain(width, height)), hasAlpha);
   }
 
   std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(std::size_t bytes, VertexFormat format,
                                                       BufferUsage usage) override {
     if (bytes == 0) return nullptr;
-    return std::make_unique<GlVertexBuffer>(bytes, format, usage);
+    return std::make_unique<GlVertexBuffer>(*this, bytes, format, usage);
   }
 
   std::unique_ptr<GpuMesh> CreateMesh(std::size_t faces, std::size_t vertices, VertexFormat format,
@@ -456,42 +482,87 @@ class GlDevice final : public DeviceBase {
     const bool fits = buffer != nullptr && needed > 0 && streamStride_ == VertexStride(state_.vertexFormat) &&
                       (startVertex + needed) * streamStride_ <= buffer->SizeBytes();
     CountDraw(fits ? count : 0);
+    FlushPending();
     if (!fits || !Prepare(state_.vertexFormat)) return;
     glBindVertexArray(vertexArrays_[static_cast<int>(state_.vertexFormat)]);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->id());
     SetAttributes(state_.vertexFormat, 0);
     glDrawArrays(ToGl(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(needed));
+    CountSubmitted();
   }
 
+  // Draws from memory are queued: consecutive ones under unchanged state
+  // become one triangle list, issued when anything changes (BeforeChange)
+  // or another kind of draw, a clear, a present or a readback comes.
   void DrawPrimitiveFromMemory(PrimitiveType type, std::size_t count, const void* vertices,
                                std::size_t stride) override {
     const std::size_t needed = VerticesForPrimitives(type, count);
-    const std::size_t bytes = needed * stride;
+    const std::size_t listBytes = count * 3 * stride;
     const bool fits = vertices != nullptr && needed > 0 && stride == VertexStride(state_.vertexFormat) &&
-                      bytes <= kStreamBytes;
+                      listBytes <= kStreamBytes;
     CountDraw(fits ? count : 0);
-    if (!fits || !Prepare(state_.vertexFormat)) return;
-    glBindVertexArray(vertexArrays_[static_cast<int>(state_.vertexFormat)]);
-    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    // append into the stream buffer; orphan it when full so the driver never
-    // waits for draws still reading the old storage
-    streamOffset_ = (streamOffset_ + 63) & ~std::size_t{63};
-    if (streamOffset_ + bytes > kStreamBytes) {
-      glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
-      streamOffset_ = 0;
+    if (!fits) return;
+    if (!batch_.empty() && (batchFormat_ != state_.vertexFormat || batch_.size() + listBytes > kStreamBytes)) {
+      FlushPending();
     }
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(streamOffset_),
-                                    static_cast<GLsizeiptr>(bytes),
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (target == nullptr) return;
-    std::memcpy(target, vertices, bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    SetAttributes(state_.vertexFormat, streamOffset_);
-    glDrawArrays(ToGl(type), 0, static_cast<GLsizei>(needed));
-    streamOffset_ += bytes;
+    batchFormat_ = state_.vertexFormat;
+    const auto* source = static_cast<const std::uint8_t*>(vertices);
+    const std::size_t start = batch_.size();
+    if (type == PrimitiveType::TriangleList) {
+      batch_.insert(batch_.end(), source, source + listBytes);
+    } else {
+      // strip triangle i is (i, i+1, i+2), odd ones as (i+1, i, i+2): the
+      // winding every triangle of the strip keeps on screen
+      batch_.resize(start + listBytes);
+      std::uint8_t* out = batch_.data() + start;
+      for (std::size_t t = 0; t < count; ++t) {
+        const std::size_t a = (t % 2 == 0) ? t : t + 1, b = (t % 2 == 0) ? t + 1 : t, c = t + 2;
+        for (std::size_t corner : {a, b, c}) {
+          std::memcpy(out, source + corner * stride, stride);
+          out += stride;
+        }
+      }
+    }
+  }
+
+  void FlushPending() override {
+    if (batch_.empty()) return;
+    const std::size_t bytes = batch_.size();
+    const std::size_t vertexCount = bytes / VertexStride(batchFormat_);
+    if (Prepare(batchFormat_)) {
+      glBindVertexArray(vertexArrays_[static_cast<int>(batchFormat_)]);
+      glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+      // append into the stream buffer; orphan it when full so the driver
+      // never waits for draws still reading the old storage
+      streamOffset_ = (streamOffset_ + 63) & ~std::size_t{63};
+      if (streamOffset_ + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        streamOffset_ = 0;
+      }
+      void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(streamOffset_),
+                                      static_cast<GLsizeiptr>(bytes),
+                                      GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+      if (target != nullptr) {
+        std::memcpy(target, batch_.data(), bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        SetAttributes(batchFormat_, streamOffset_);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertexCount));
+        CountSubmitted();
+      }
+      streamOffset_ += bytes;
+    }
+    batch_.clear();
+  }
+
+  void BeforeChange() override { FlushPending(); }
+
+  void Forget(const void* resource) override {
+    if (texture_ == resource) texture_ = nullptr;
+    if (stream_ == resource) stream_ = nullptr;
   }
 
   void DrawSubset(GpuMesh& mesh, std::uint32_t attribute) override {
+    FlushPending();
     auto& glMesh = static_cast<GlMesh&>(mesh);
     if (state_.vertexFormat != glMesh.Format()) {
       state_.vertexFormat = glMesh.Format();
@@ -506,6 +577,7 @@ class GlDevice final : public DeviceBase {
       if (range.attribute != attribute) continue;
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.faceCount * 3), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(range.firstFace * 3 * sizeof(std::uint32_t)));
+      CountSubmitted();
     }
   }
 
@@ -772,6 +844,8 @@ class GlDevice final : public DeviceBase {
   std::size_t streamOffset_ = 0;
   GLuint sampler_ = 0;
   bool appliedScreenSpace_ = false;
+  std::vector<std::uint8_t> batch_;
+  VertexFormat batchFormat_ = VertexFormat::PositionNormalTex;
   ShaderCache shaders_;
   Program* currentProgram_ = nullptr;
   std::uint64_t transformGen_ = 1, materialGen_ = 1, lightGen_ = 1, miscGen_ = 1;

@@ -25,6 +25,7 @@
 //   counter-clockwise on screen.
 // - Every setter counts one state change, every draw one draw call, whether
 //   or not the value differs (callers cache; the counters show what they ask).
+//   A setter that repeats the current value costs nothing else.
 // - All objects created by a device (textures, buffers, meshes) must be
 //   destroyed before the device.
 // - Nothing here throws; failures are reported by return values.
@@ -96,11 +97,13 @@ constexpr std::size_t VerticesForPrimitives(PrimitiveType type, std::size_t prim
 
 struct ColourValue {
   float r = 0, g = 0, b = 0, a = 0;
+  bool operator==(const ColourValue&) const = default;
 };
 
 struct GpuMaterial {
   ColourValue diffuse, ambient, specular, emissive;
   float power = 0;
+  bool operator==(const GpuMaterial&) const = default;
 };
 
 enum class LightType : std::uint8_t { Point, Spot, Directional };
@@ -114,11 +117,13 @@ struct GpuLight {
   float falloff = 1;               // spot: exponent between inner and outer cone
   float attenuation0 = 1, attenuation1 = 0, attenuation2 = 0;  // 1 / (a0 + a1 d + a2 d^2)
   float theta = 0, phi = 0;        // spot: inner and outer cone angles, radians
+  bool operator==(const GpuLight&) const = default;
 };
 
 struct Viewport {
   int x = 0, y = 0, width = 0, height = 0;  // render-target pixels, y down
   float minZ = 0, maxZ = 1;
+  bool operator==(const Viewport&) const = default;
 };
 
 enum class TransformKind : std::uint8_t { World, View, Projection };
@@ -212,10 +217,14 @@ struct GpuCaps {
   std::string renderer;         // backend / driver name, for the log only
 };
 
+// drawCalls and stateChanges count the calls made through the interface.
+// submitted counts the draws the backend actually issued: consecutive
+// draws from memory with unchanged state are merged into one.
 struct GpuCounters {
   std::int64_t drawCalls = 0;
   std::int64_t stateChanges = 0;
   std::int64_t triangles = 0;
+  std::int64_t submitted = 0;
 };
 
 // ------------------------------------------------------------ resources
@@ -305,7 +314,8 @@ class GpuDevice {
   // aspect kept, black bars around. False when the device cannot present.
   virtual bool Present() = 0;
   // Changes the size of the render target (the game resolution). Contents
-  // are lost; all state and resources are kept. False on failure.
+  // are lost; the viewport becomes the whole new target; all other state
+  // and every resource are kept. False on failure (the old target stays).
   virtual bool ResizeTarget(int width, int height) = 0;
   virtual int TargetWidth() const = 0;
   virtual int TargetHeight() const = 0;
