@@ -153,6 +153,15 @@ class MeshStore {
   bool valid_ = false;
 };
 
+// Where a target of targetWidth x targetHeight goes on a drawable: the
+// largest size that fits with the aspect kept, centred (x, y from the
+// drawable's lower left, as GL counts). Empty when either size is not positive.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+PixelRect LetterboxRect(int targetWidth, int targetHeight, int drawableWidth, int drawableHeight);
+
 // Shared bounds check for texture updates.
 bool LevelRectFits(const GpuTexture& texture, int level, int x, int y, int width, int height);
 

@@ -407,15 +407,11 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (drawableWidth > 0 && drawableHeight > 0) {
-      // largest scale that fits, centred; bars are the cleared black
-      const double scale = std::min(static_cast<double>(drawableWidth) / width_,
-                                    static_cast<double>(drawableHeight) / height_);
-      const int w = std::max(1, static_cast<int>(std::lround(width_ * scale)));
-      const int h = std::max(1, static_cast<int>(std::lround(height_ * scale)));
-      const int x = (drawableWidth - w) / 2, y = (drawableHeight - h) / 2;
-      glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                        (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR);
+    const gpu_detail::PixelRect shown = gpu_detail::LetterboxRect(width_, height_, drawableWidth, drawableHeight);
+    if (shown.width > 0) {  // the bars around it are the cleared black
+      const bool exact = shown.width == width_ && shown.height == height_;
+      glBlitFramebuffer(0, 0, width_, height_, shown.x, shown.y, shown.x + shown.width, shown.y + shown.height,
+                        GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -437,6 +433,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
       CreateTarget(nullptr);
       return false;
     }
+    viewport_ = {0, 0, width, height, 0.0f, 1.0f};  // as after a device reset: the whole target
     Mark(gpu_detail::DirtyAll);
     return true;
   }

@@ -314,7 +314,8 @@ class GpuDevice {
   // aspect kept, black bars around. False when the device cannot present.
   virtual bool Present() = 0;
   // Changes the size of the render target (the game resolution). Contents
-  // are lost; all state and resources are kept. False on failure.
+  // are lost; the viewport becomes the whole new target; all other state
+  // and every resource are kept. False on failure (the old target stays).
   virtual bool ResizeTarget(int width, int height) = 0;
   virtual int TargetWidth() const = 0;
   virtual int TargetHeight() const = 0;

@@ -86,6 +86,7 @@ class NullDevice final : public DeviceBase {
     if (width <= 0 || height <= 0) return false;
     width_ = width;
     height_ = height;
+    viewport_ = {0, 0, width, height, 0.0f, 1.0f};
     return true;
   }
   bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override {

@@ -40,6 +40,12 @@ Vec3 ReferenceLit(Vec3 p, Vec3 n, const GpuMaterial& m, Vec3 globalAmbient, cons
       att = dist <= light.range
                 ? 1 / (light.attenuation0 + light.attenuation1 * dist + light.attenuation2 * dist * dist)
                 : 0;
+      if (light.type == LightType::Spot) {
+        const Vec3 axis = Normalized({light.direction[0], light.direction[1], light.direction[2]});
+        const float rho = Dot(toLight * -1.0f, axis);
+        const float inner = std::cos(light.theta / 2), outer = std::cos(light.phi / 2);
+        att *= rho > inner ? 1.0f : (rho <= outer ? 0.0f : std::pow((rho - outer) / (inner - outer), light.falloff));
+      }
     }
     const float ndl = Dot(n, toLight);
     ambient = ambient + Rgb(light.ambient) * att;
@@ -57,24 +63,23 @@ Vec3 Clamp01(Vec3 v) {
   return {std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f), std::clamp(v.z, 0.0f, 1.0f)};
 }
 
-TEST_F(GlDevice3D, LitFoggedTexturedMeshMatchesTheReference) {
-  // A 10 x 10 vertex grid, one vertex on the centre of every 7th pixel,
-  // tilted so its depth runs from 20 at the left to 52 at the right, under
-  // an orthographic view: every vertex pixel can be checked exactly.
-  constexpr int kSide = 10, kStep = 7;
-  const Vec3 normal = Normalized({0.5f, 0.0f, -1.0f});
-  auto worldX = [](int column) { return static_cast<float>(column) + 0.5f - 32.0f; };
-  auto worldY = [](int row) { return 32.0f - (static_cast<float>(row) + 0.5f); };
-  auto depth = [](float x) { return 20.0f + 0.5f * (x + 32.0f); };
-  auto mesh = device_->CreateMesh((kSide - 1) * (kSide - 1) * 2, kSide * kSide, VertexFormat::PositionNormalTex,
-                                  BufferUsage::Managed);
-  ASSERT_NE(mesh, nullptr);
+// A 10 x 10 vertex grid, one vertex on the centre of every 7th pixel of a
+// 64 x 64 target under OrthoLH(64, 64, ...): a vertex's pixel shows exactly
+// the colour lit at that vertex, so the reference needs no rasteriser.
+constexpr int kSide = 10, kStep = 7;
+float GridX(int column) { return static_cast<float>(column) + 0.5f - 32.0f; }
+float GridY(int row) { return 32.0f - (static_cast<float>(row) + 0.5f); }
+
+template <typename Depth>
+std::unique_ptr<GpuMesh> MakeGrid(GpuDevice& device, Vec3 normal, Depth depth, float scale = 1.0f) {
+  auto mesh = device.CreateMesh((kSide - 1) * (kSide - 1) * 2, kSide * kSide, VertexFormat::PositionNormalTex,
+                                BufferUsage::Managed);
   auto* vertices = reinterpret_cast<VertexPositionNormalTex*>(mesh->Vertices().data());
   for (int j = 0; j < kSide; ++j) {
     for (int i = 0; i < kSide; ++i) {
-      const float x = worldX(i * kStep), y = worldY(j * kStep);
-      vertices[j * kSide + i] = {x, y, depth(x), normal.x, normal.y, normal.z, (i * kStep + 0.5f) / 64.0f,
-                                 (j * kStep + 0.5f) / 64.0f};
+      const float x = GridX(i * kStep), y = GridY(j * kStep);
+      vertices[j * kSide + i] = {x / scale, y / scale, depth(x) / scale, normal.x, normal.y, normal.z,
+                                 (i * kStep + 0.5f) / 64.0f, (j * kStep + 0.5f) / 64.0f};
     }
   }
   std::size_t face = 0;
@@ -87,7 +92,25 @@ TEST_F(GlDevice3D, LitFoggedTexturedMeshMatchesTheReference) {
       face += 2;
     }
   }
-  ASSERT_TRUE(mesh->Optimize());
+  EXPECT_TRUE(mesh->Optimize());
+  return mesh;
+}
+
+void SetOrthoCamera(GpuDevice& device) {
+  const Matrix identity = Identity(), projection = OrthoLH(64, 64, 1, 100);
+  device.SetTransform(TransformKind::World, identity.data());
+  device.SetTransform(TransformKind::View, identity.data());
+  device.SetTransform(TransformKind::Projection, projection.data());
+}
+
+TEST_F(GlDevice3D, LitFoggedTexturedMeshMatchesTheReference) {
+  // The grid tilted so its depth runs from 20 at the left to 52 at the right.
+  const Vec3 normal = Normalized({0.5f, 0.0f, -1.0f});
+  auto worldX = GridX;
+  auto worldY = GridY;
+  auto depth = [](float x) { return 20.0f + 0.5f * (x + 32.0f); };
+  auto mesh = MakeGrid(*device_, normal, depth);
+  ASSERT_NE(mesh, nullptr);
 
   // 2 x 2 texture: left column light, right column darker, tinted rows.
   const std::uint8_t texels[16] = {255, 255, 255, 255, 160, 160, 160, 255, 255, 220, 200, 255, 120, 140, 200, 255};
@@ -174,6 +197,70 @@ TEST_F(GlDevice3D, LitFoggedTexturedMeshMatchesTheReference) {
   EXPECT_FALSE(Near(frame.At(3, 3), {0, 0, 0, 255}, 10)) << "inside the grid is drawn";
   EXPECT_EQ(device_->FrameCounters().drawCalls, 2);
   EXPECT_EQ(device_->FrameCounters().triangles, 162);
+}
+
+TEST_F(GlDevice3D, SpotConeAndNormalScalingMatchTheReference) {
+  // A grid facing the camera at depth 30 under one spot light. Rows: the
+  // world scale (the grid is built 1/scale as large, so it covers the same
+  // pixels), whether normals are renormalised, and the normal length the
+  // lighting then sees (scaling the world by 2 halves transformed normals).
+  struct Case {
+    float scale;
+    bool normalize;
+    float normalLength;
+  };
+  const Case cases[] = {{1, false, 1}, {2, false, 0.5f}, {2, true, 1}};
+  GpuMaterial material;
+  material.diffuse = {1, 0.9f, 0.8f, 1};
+  material.ambient = {1, 1, 1, 1};
+  GpuLight spot;
+  spot.type = LightType::Spot;
+  spot.diffuse = {1, 1, 1, 1};
+  spot.ambient = {0.1f, 0.1f, 0.1f, 1};
+  spot.position[0] = -6;
+  spot.position[1] = 4;
+  spot.position[2] = 0;
+  const Vec3 axis = Normalized({0.1f, -0.05f, 1});
+  spot.direction[0] = axis.x, spot.direction[1] = axis.y, spot.direction[2] = axis.z;
+  spot.range = 100;
+  spot.attenuation0 = 1;
+  spot.theta = 0.5f;
+  spot.phi = 1.2f;
+  spot.falloff = 2;
+  const Vec3 normal{0, 0, -1};
+  for (const Case& c : cases) {
+    auto mesh = MakeGrid(*device_, normal, [](float) { return 30.0f; }, c.scale);
+    device_->BeginScene();
+    device_->Clear(ClearTarget | ClearDepth, Argb(255, 0, 0, 0));
+    SetOrthoCamera(*device_);
+    const Matrix world = {c.scale, 0, 0, 0, 0, c.scale, 0, 0, 0, 0, c.scale, 0, 0, 0, 0, 1};
+    device_->SetTransform(TransformKind::World, world.data());
+    device_->SetMaterial(material);
+    device_->SetAmbient(0);
+    device_->SetLight(3, spot);
+    device_->EnableLight(3, true);
+    device_->SetNormalizeNormals(c.normalize);
+    device_->DrawSubset(*mesh, 0);
+    device_->DrawSubset(*mesh, 1);
+    device_->EndScene();
+    const Frame frame = Read("spot" + std::to_string(static_cast<int>(c.scale)) + (c.normalize ? "n" : ""));
+    int lit = 0, dark = 0;
+    for (int j = 1; j + 1 < kSide; ++j) {
+      for (int i = 1; i + 1 < kSide; ++i) {
+        const int px = i * kStep, py = j * kStep;
+        Vec3 specular;
+        const Vec3 colour = Clamp01(ReferenceLit({GridX(px), GridY(py), 30}, normal * c.normalLength, material,
+                                                 {0, 0, 0}, {spot}, specular));
+        const Rgba want = ToRgba(colour.x, colour.y, colour.z);
+        EXPECT_TRUE(Near(frame.At(px, py), want, 3))
+            << "scale " << c.scale << " pixel " << px << "," << py << " got " << Describe(frame.At(px, py))
+            << " want " << Describe(want);
+        (want.r > 60 ? lit : dark) += 1;
+      }
+    }
+    EXPECT_GT(lit, 3) << "some vertices inside the cone";
+    EXPECT_GT(dark, 3) << "some vertices outside it";
+  }
 }
 
 // A texture whose every mip level is one solid colour, so the level that
