@@ -211,13 +211,27 @@ void Image::FillShape(const Shape& shape, const Paint& paint, int x0, int y0, in
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_);
     y1 = std::min(y1, height_);
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const float py = static_cast<float>(y) + 0.5f;
-            const float coverage = Clamp01(0.5f - shape(px, py));
-            if (coverage > 0) {
-                Blend(x, y, paint(px, py), coverage);
+    // Shapes are distance bounds, so an 8 x 8 block whose centre lies farther
+    // out than the block's half diagonal (plus the anti-aliasing rim) is empty.
+    constexpr int kBlock = 8;
+    for (int by = y0; by < y1; by += kBlock) {
+        for (int bx = x0; bx < x1; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, x1);
+            const int ey = std::min(by + kBlock, y1);
+            const float centreX = (static_cast<float>(bx) + static_cast<float>(ex)) / 2;
+            const float centreY = (static_cast<float>(by) + static_cast<float>(ey)) / 2;
+            if (shape(centreX, centreY) > 6.5f) {
+                continue;
+            }
+            for (int y = by; y < ey; ++y) {
+                for (int x = bx; x < ex; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f;
+                    const float py = static_cast<float>(y) + 0.5f;
+                    const float coverage = Clamp01(0.5f - shape(px, py));
+                    if (coverage > 0) {
+                        Blend(x, y, paint(px, py), coverage);
+                    }
+                }
             }
         }
     }

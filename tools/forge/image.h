@@ -63,7 +63,10 @@ public:
     // Fills shape with paint, anti-aliased over one pixel; only pixels in the
     // box (x0, y0)-(x1, y1) are visited (the whole image when the box is empty).
     void FillShape(const Shape& shape, const Paint& paint, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0);
-    void FillShape(const Shape& shape, Color c) { FillShape(shape, Solid(c)); }
+    void FillShape(const Shape& shape, Color c, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0)
+    {
+        FillShape(shape, Solid(c), x0, y0, x1, y1);
+    }
     // Draws src over this image with its top-left at (x, y), alpha scaled by opacity.
     void Draw(const Image& src, int x, int y, float opacity = 1.0f);
     // Draws src tinted (rgb multiplied) over this image.
