@@ -1,0 +1,33 @@
+// The command line of the quorbit executable.
+//
+// The options below are ours; every other argument (an unknown "--" word
+// included) is kept, joined by blanks, as the command-line text handed to the App (the text after its
+// first '-' becomes the graphics device's option text).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct LaunchOptions {
+    std::string dataDir;        // --data DIR: the content root
+    bool windowed = false;      // --windowed: start in a window whatever the settings say
+    bool headless = false;      // --headless: no window, no GPU, no boxes
+    int frames = 0;             // --frames N: quit after N updates (0: run until closed)
+    bool hasSeed = false;       // --seed N: seed the game's random numbers
+    std::uint32_t seed = 0;
+    int practice = -1;          // --practice N: start race N straight away (-1: no)
+    bool autopilot = false;     // --autopilot: let the autopilot steer
+    std::string screenshot;     // --screenshot FILE: write the last frame as PNG
+    std::string commandLine;    // everything else, joined by blanks
+    std::string error;          // non-empty when the command line is unusable
+};
+
+// Parses argv[1..argc-1]. A missing or malformed value sets error.
+LaunchOptions ParseCommandLine(int argc, const char* const* argv);
+
+// One line per option, for --help and errors.
+const char* CommandLineUsage();
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The main window: one SDL window made for OpenGL 3.3 core drawing.
+//
+// Owns the SDL_Window and the video subsystem reference it needs. The GPU
+// module creates its GL context on Handle(); nothing else above the platform
+// sees SDL. Positions and sizes are in screen pixels; the client size is the
+// drawable area without decorations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct SDL_Window;
+
+namespace platform {
+
+struct ClientRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;   // screen coordinates
+};
+
+class Window {
+public:
+    // Starts SDL video if needed and creates a visible window with the GL
+    // attributes the GPU module expects (3.3 core, depth 24, stencil 8,
+    // double buffer). Full screen uses the desktop mode at the requested
+    // size. Null (with the SDL error on stderr) when no window can be made.
+    static std::unique_ptr<Window> Create(const char* title, int x, int y, int clientWidth, int clientHeight,
+                                          bool fullscreen);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The SDL window, for the GPU module's context.
+    SDL_Window* Handle() const { return window_; }
+    // SDL's id of this window; events name their window by it.
+    std::uint32_t Id() const;
+
+    void Move(int x, int y);
+    void SetClientSize(int width, int height);
+    // Switches between a desktop full-screen window and a decorated window.
+    void SetFullscreenMode(bool on);
+    // Raises the window, shows it and keeps it below other topmost windows.
+    void Show();
+    void SetTitle(const char* title);
+    // Client area in screen coordinates.
+    ClientRect GetClientRect() const;
+
+private:
+    explicit Window(SDL_Window* window) : window_(window) {}
+    SDL_Window* window_;
+};
+
+// Starts and stops SDL's video subsystem by reference count, so windows and
+// cursors can share it. Acquire returns false when no video driver works.
+bool AcquireVideo();
+void ReleaseVideo();
+
+}  // namespace platform
+
+namespace platform {
+
+// Names the program's windows for the window system (the X11 class) before
+// the first window is made.
+void RegisterWindowClass(const char* className);
+
+}  // namespace platform
