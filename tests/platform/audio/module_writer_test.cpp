@@ -34,7 +34,9 @@ ModuleSong ThreeChannelSong()
     platform::ModuleInstrument drum;
     drum.name = "drum";
     drum.samples.assign(500, -100);
-    song.instruments = {lead, drum};
+    platform::ModuleInstrument silent;  // no samples: a header alone
+    silent.name = "silent";
+    song.instruments = {lead, drum, silent};
     ModulePattern first(32, 3);
     first.At(0, 0) = {platform::NoteNumber(4, 0), 1, 40, 0, 0};
     first.At(1, 1) = {platform::kNoteOff, 0, -1, 0, 0};
@@ -68,7 +70,8 @@ TEST(ModuleWriter, EveryCellReadsBackAsWritten)
     EXPECT_EQ(module->get_order_pattern(1), 1);
     EXPECT_EQ(module->get_pattern_num_rows(0), 32);
     EXPECT_EQ(module->get_pattern_num_rows(1), 16);
-    EXPECT_EQ(module->get_instrument_names(), (std::vector<std::string>{"lead", "drum"}));
+    EXPECT_EQ(module->get_instrument_names(), (std::vector<std::string>{"lead", "drum", "silent"}));
+    EXPECT_EQ(module->get_num_samples(), 2);
 
     auto text = [&](int row, int channel, int command) {
         return module->format_pattern_row_channel_command(0, row, channel, command);
@@ -190,7 +193,7 @@ TEST(ModuleWriter, SongsOutsideTheLimitsAreRefused)
         {"pattern of another width", [](ModuleSong& s) { s.patterns.push_back(ModulePattern(8, 2)); }},
         {"pattern of 0 rows", [](ModuleSong& s) { s.patterns.push_back(ModulePattern(0, 3)); }},
         {"note 98", [](ModuleSong& s) { s.patterns[0].At(3, 0).note = 98; }},
-        {"missing instrument", [](ModuleSong& s) { s.patterns[0].At(3, 0).instrument = 3; }},
+        {"missing instrument", [](ModuleSong& s) { s.patterns[0].At(3, 0).instrument = 4; }},
         {"volume 65", [](ModuleSong& s) { s.patterns[0].At(3, 0).volume = 65; }},
         {"unknown effect", [](ModuleSong& s) { s.patterns[0].At(3, 0).effect = 0x30; }},
         {"loop past the sample", [](ModuleSong& s) { s.instruments[0].loopStart = 1; s.instruments[0].loopLength = 44100; }},
