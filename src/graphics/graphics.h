@@ -133,6 +133,10 @@ public:
     using DeviceFactory = std::function<std::unique_ptr<platform::GpuDevice>(platform::Window* window, int width,
                                                                               int height, std::string* error)>;
 
+    // Caption and text of the box shown when no device can be made.
+    static const char* const kDeviceErrorCaption;
+    static const char* const kDeviceErrorText;
+
     Graphics(App* owner, bool wantStencil);
 
     // Saves the settings, releases every texture, then the device.
@@ -154,6 +158,7 @@ public:
     void PresentFrame() override { Present(true); }
     void SetOptionText(const char* text) override;
     Graphics* DrawTarget() override { return this; }
+    bool SaveScreenshot(const char* path) override { return path != nullptr && SaveScreenshot(std::string(path)); }
 
     // The device used when Initialize runs; by default the GL device on the window, or the null device
     // when the window is null. Tests replace it.
@@ -301,7 +306,6 @@ private:
     void ApplyProjection();
     void RebuildFrustum();
     void ReapplyAll();
-    void BuildDepthChoices();
     // Ends the process after a failed reset.
     [[noreturn]] void FailReset(ResultCode code);
 

@@ -161,6 +161,7 @@ TEST(AppLoopTest, NoDrawingWhileAFullScreenApplicationIsInactive)
 
 TEST(AppLoopTest, CloseEndsTheLoopAtTheNextMessageCheck)
 {
+    std::vector<std::string> log;   // outlives the App, whose gadgets write to it
     LoopApp app;
     app.source.onYield = [&] {
         ++app.source.now;
@@ -169,7 +170,6 @@ TEST(AppLoopTest, CloseEndsTheLoopAtTheNextMessageCheck)
             app.source.messages.push_back({platform::MessageType::KeyDown, 0, 65});
         }
     };
-    std::vector<std::string> log;
     RecordingGadget* focus = new RecordingGadget(&app, "focus", 500, 500, 1, 1, &log);
     app.gadgets->Add(focus);
     focus->SetFocus(true);
