@@ -270,6 +270,20 @@ std::optional<std::vector<std::uint8_t>> MeshWorld::WriteMeshWorldBytes() const 
     return meshfile::WriteWorldFile(file);
 }
 
+bool MeshWorld::SaveMeshWorld(const std::string& path) const {
+    auto bytes = WriteMeshWorldBytes();
+    return bytes && platform::WriteFileAtomic(path, *bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> MeshWorld::BuildCacheBytes() {
+    auto device = platform::CreateNullDevice(1, 1);  // optimises on the CPU like any device
+    IndexedMeshBuilder builder(device.get(), false, 4 * shared->vertices.size() + 1, "");
+    int subset = 0;
+    FeedIndexed(builder, subset);
+    if (!builder.Finish() || builder.Data().vertices.size() > 0x10000) return std::nullopt;
+    return meshfile::WriteCacheFile(builder.Data());
+}
+
 // ---------------------------------------------------------------------------------------- level mesh
 
 void MeshWorld::FeedIndexed(IndexedMeshBuilder& builder, int& subset) {

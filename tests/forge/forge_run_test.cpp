@@ -33,25 +33,23 @@ std::string ReadText(const fs::path& path)
 // A subset that exercises fonts, text, shapes, mip chains and mirroring.
 const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures"};
 
-TEST(ForgeRun, SecondRunGivesIdenticalBytesAndMatchesTheBuild)
+// The build's content directory was written by an earlier, separate run of
+// the tool; this run must reproduce every one of its files byte for byte.
+TEST(ForgeRun, SecondRunGivesIdenticalBytes)
 {
-    const fs::path first = TempDir("forge-first");
-    const fs::path second = TempDir("forge-second");
+    const fs::path dir = TempDir("forge-second-run");
     std::string message;
-    ASSERT_EQ(forge::RunForge({first.string(), "", kSubset}, message), 0) << message;
-    ASSERT_EQ(forge::RunForge({second.string(), "", kSubset}, message), 0) << message;
-    const std::string manifest = ReadText(first / "manifest.txt");
-    ASSERT_FALSE(manifest.empty());
-    EXPECT_EQ(manifest, ReadText(second / "manifest.txt"));
-    // Compare the files themselves, and against the build's content made by a separate process.
+    ASSERT_EQ(forge::RunForge({dir.string(), "", kSubset}, message), 0) << message;
+    const std::string manifest = ReadText(dir / "manifest.txt");
     const std::string buildManifest = ReadText(fs::path(QUORBIT_CONTENT_DIR) / "manifest.txt");
+    ASSERT_FALSE(buildManifest.empty()) << "build the content first";
     std::istringstream lines(manifest);
     std::string line;
     int files = 0;
     while (std::getline(lines, line)) {
         const std::string path = line.substr(line.find(' ', line.find(' ') + 1) + 1);
-        EXPECT_EQ(ReadText(first / path), ReadText(second / path)) << path;
-        EXPECT_NE(buildManifest.find(line + "\n"), std::string::npos) << "differs from the build's content: " << line;
+        EXPECT_NE(buildManifest.find(line + "\n"), std::string::npos) << "manifest line differs: " << line;
+        EXPECT_EQ(ReadText(dir / path), ReadText(fs::path(QUORBIT_CONTENT_DIR) / path)) << path;
         ++files;
     }
     EXPECT_GT(files, 100);

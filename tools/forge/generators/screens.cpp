@@ -248,29 +248,24 @@ Image Marquee(Typeface& typeface, const char* text, int width, int height, Color
 Image HighScoreStuff(Typeface& typeface)
 {
     Image image(800, 512);
-    // Bottom part (seen at the top of the screen): the title band.
+    // Top part (seen along the bottom of the screen): grass hills and
+    // confetti, clear at the top so the lowest rows of the list stay readable.
+    const Shape aboveMiddle = [](float, float y) { return y - 296; };
+    image.FillShape(Intersect(Union(Circle(200, 470, 330), Circle(650, 500, 340)), aboveMiddle),
+                    Vertical(Hex(0x8BE86A), Hex(0x2FA83A), 140, 300));
+    Dice dice(8);
+    const std::array<Color, 5> confetti = {kSun, kCherry, kLeaf, Hex(0x3D9BFF), kBubblegum};
+    for (int i = 0; i < 40; ++i) {
+        const float x = dice.Range(10, 790);
+        const float y = dice.Range(150, 285);
+        image.FillShape(RoundBox(x, y, 10, 6, 2), confetti[static_cast<std::size_t>(i) % confetti.size()]);
+    }
+    // Bottom part (seen along the top of the screen): the title band.
     Panel(image, -20, 380, 840, 120, Hex(0x2B7FE0), 30, 5);
     DrawText(image, typeface, "HIGH SCORES", Headline(64), 400, 440, Align::Centre, 700);
     for (float x : {70.0f, 730.0f}) {
         image.FillShape(Star(x, 440, 34, 14, 5), kNavy);
         image.FillShape(Star(x, 440, 28, 11.5f, 5), Radial(Hex(0xFFFFFF), kSun, x, 436, 28));
-    }
-    // Top part (seen at the bottom of the screen): grass and confetti, clear
-    // above so the lowest rows of the list stay readable.
-    image.FillShape(Union(Circle(200, 470, 330), Circle(650, 500, 340)), Vertical(Hex(0x8BE86A), Hex(0x2FA83A), 140, 300));
-    image.FillShape([](float, float y) { return y - 500; }, Hex(0x000000, 0));
-    Dice dice(8);
-    const std::array<Color, 5> confetti = {kSun, kCherry, kLeaf, Hex(0x3D9BFF), kBubblegum};
-    for (int i = 0; i < 40; ++i) {
-        const float x = dice.Range(10, 790);
-        const float y = dice.Range(150, 290);
-        image.FillShape(RoundBox(x, y, 10, 6, 2), confetti[static_cast<std::size_t>(i) % confetti.size()]);
-    }
-    // Keep the middle (between the two parts) empty.
-    for (int y = 300; y < 372; ++y) {
-        for (int x = 0; x < 800; ++x) {
-            image.Set(x, y, Color{0, 0, 0, 0});
-        }
     }
     return image;
 }
@@ -299,9 +294,9 @@ Image PlayerFrame(Typeface& typeface, int player)
     Image image(181, 194);
     const Color colour = kPlayerColours[static_cast<std::size_t>(player)];
     Panel(image, 6, 6, 169, 182, Mix(colour, Hex(0x7B3FE0), 0.45f), 22, 4);
-    image.FillShape(RoundBox(18, 30, 145, 146, 16), Hex(0x16225C, 0.3f));
+    image.FillShape(RoundBox(18, 40, 145, 136, 16), Hex(0x16225C, 0.3f));
     TextStyle style = Coloured(22, Lighter(colour, 0.3f), colour);
-    DrawText(image, typeface, "PLAYER " + std::to_string(player + 1), style, 90, 18, Align::Centre, 160, 28);
+    DrawText(image, typeface, "PLAYER " + std::to_string(player + 1), style, 90, 24, Align::Centre, 150, 28);
     return image;
 }
 
