@@ -186,7 +186,7 @@ bool IsSixteenBit(DisplayFormat format)
 
 // The start-up failure box for a machine without a usable device; the App then shows its own message.
 const char* const Graphics::kDeviceErrorCaption = "Graphics Error";
-const char* const Graphics::kDeviceErrorText = "Failed: no OpenGL 3.3 core graphics device";
+const char* const Graphics::kDeviceErrorText = "Failed: no graphics device could be created";
 
 namespace {
 

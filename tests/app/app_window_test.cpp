@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "app/app_fixture.h"
 #include "platform/paths.h"
 #include "support/test_dir.h"
 
@@ -49,6 +52,27 @@ TEST(AppWindowTest, WindowOpensAndCloseEndsTheLoop)
         EXPECT_EQ(width, 800);
         EXPECT_EQ(height, 600);
         EXPECT_NE(SDL_GetWindowFlags(app.window->Handle()) & SDL_WINDOW_OPENGL, 0u);
+
+        // The pointer crossing the window's edge takes the hover away.
+        ScriptedSource crossing;
+        crossing.under = app.window->Id();
+        app.SetLoopSource(&crossing);
+        std::vector<std::string> log;
+        RecordingGadget* gadget = new RecordingGadget(&app, "g", 0, 0, 800, 600, &log);
+        app.gadgets->Add(gadget);
+        app.MouseMove(10, 10);
+        app.Update();   // entering: the hover is dropped until the next move
+        EXPECT_EQ(app.gadgets->hover, nullptr);
+        app.MouseMove(11, 11);
+        app.Update();   // still inside: hover stays
+        EXPECT_EQ(app.gadgets->hover, gadget);
+        crossing.under = 0;
+        app.Update();   // left the window
+        EXPECT_EQ(app.gadgets->hover, nullptr);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "g:MouseLeave"), 2);
+        app.gadgets->Remove(gadget);
+        delete gadget;
+        app.SetLoopSource(nullptr);
 
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
