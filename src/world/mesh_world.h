@@ -165,6 +165,7 @@ protected:
     void DrawLevelObject(GeomObject& object);
     void ShadowNode(const Vector3& worldPoint, float radius, float strength);
     void FeedIndexed(class IndexedMeshBuilder& builder, int& subset);
+    std::size_t LevelCapacity() const;
     void CollectFlat(std::vector<MeshFace>& flat);
     void WriteNode(meshfile::WorldFileNode& node) const;
     bool SubdivideCells(const std::array<float, 3>& start, const std::array<int, 3>& counts,

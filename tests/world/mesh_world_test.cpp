@@ -2,6 +2,7 @@
 #include "world/mesh_world.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -412,4 +413,21 @@ TEST_F(WorldFixture, AWorldImportedFromAseDrawsItsFacesFromMemory) {
     ASSERT_EQ(recorder->worldDraws.size(), 2u);
     EXPECT_EQ(recorder->worldDraws[0].kind, WorldDraw::Memory);
     EXPECT_EQ(recorder->worldDraws[0].count, 1u);
+}
+
+// Found by fuzzing: corners that match nothing (NaN) each take a vertex of the level mesh; a file must never
+// drive the builder to its "Too many vertices" end.
+TEST_F(WorldFixture, UnmatchableVerticesNeverReachTheBuilderCapacity) {
+    meshfile::WorldFile w;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    w.vertices.assign(4, MeshVertex{nan, 0, 0, 0, 1, 0, 0, 0});
+    meshfile::WorldFileObject object{"FLOOR", {}, {}};
+    object.strips.assign(4, {2, 0});  // 16 strip vertices: as many as the reader allows for 4
+    w.root.objects = {object};
+    MeshWorld world(nullptr);
+    ASSERT_TRUE(world.ReadMeshWorldBytes(*meshfile::WriteWorldFile(w)));
+    world.BuildIndexed();
+    auto cache = world.BuildCacheBytes();
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(meshfile::ReadCacheFile(*cache).cache.vertices.size(), 24u);
 }
