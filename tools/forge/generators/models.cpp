@@ -5,10 +5,10 @@
 // radius / 26 x 1.05, the hamster and the bad ball at radius / 27.
 //
 // The hamster faces -z (the direction it runs once turned to its heading),
-// stands with its paws near y = -24 and keeps inside the shell. Its parts map
+// stands with its paws near y = -22 and keeps inside the shell. Its parts map
 // onto the hamster skin pictures: fur over the back (top of the picture),
 // belly below, and the dark patch in the picture's bottom-right corner for
-// the eyes.
+// the eyes and the nose.
 #include "forge.h"
 #include "geometry.h"
 #include "world_kit.h"
@@ -152,20 +152,20 @@ void Hamster(ContentSink& sink, const char* name, const Pose& pose)
         eye.mapping = {0, 0, 0};
         AddSphere(eyes, {2.0f, 2.3f, 1.6f}, 8, 6, eye);
     }
-    // Nose: a small bead at the tip, in belly colour.
+    // Nose: a small dark bead at the tip.
     SurfaceOptions noseOptions = Placed(on({0, -3.0f, -21.8f}));
     noseOptions.mapping = {0, 0.05f, 0};
     AddSphere(nose, {1.8f, 1.5f, 1.5f}, 8, 6, noseOptions);
-    // Paws: four stubby ovals under the body.
+    // Paws: four stubby ovals under the body, kept inside the shell where it curves up.
     for (int side = 0; side < 2; ++side) {
-        const float x = side == 0 ? -7.5f : 7.5f;
+        const float x = side == 0 ? -7.0f : 7.0f;
         SurfaceOptions front = pose.sitting ? Placed(on({x * 0.8f, -8 + pose.frontLift[side], -13 + pose.frontPaw[side]}))
-                                            : At({x, -22.5f + pose.frontLift[side], -9 + pose.frontPaw[side]});
+                                            : At({x, -19 + pose.frontLift[side], -6 + pose.frontPaw[side]});
         front.mapping = {0, 0.3f, 0.3f};
-        AddSphere(paws, {3.2f, 2.6f, 4.0f}, 8, 6, front);
-        SurfaceOptions back = At({x * 1.1f, -22.5f, 10 + pose.backPaw[side]});
+        AddSphere(paws, {3.2f, 2.4f, 3.5f}, 8, 6, front);
+        SurfaceOptions back = At({x, -19, 7 + pose.backPaw[side]});
         back.mapping = {0, 0.3f, 0.3f};
-        AddSphere(paws, {3.8f, 2.8f, 5.0f}, 8, 6, back);
+        AddSphere(paws, {3.4f, 2.4f, 3.8f}, 8, 6, back);
     }
     // Texture coordinates of the eyes: the whole bead on the dark patch.
     for (Tri& face : eyes.faces)
@@ -174,7 +174,10 @@ void Hamster(ContentSink& sink, const char* name, const Pose& pose)
             v.v = kEyeV;
         }
     for (Tri& face : nose.faces)
-        for (auto& v : face) v.v = 0.9f;
+        for (auto& v : face) {
+            v.u = kEyeU;
+            v.v = kEyeV;
+        }
     WriteModel(sink, name, shape);
 }
 
@@ -187,7 +190,7 @@ void Hamsters(ContentSink& sink)
     waiting.frontLift[0] = waiting.frontLift[1] = 0;
     Hamster(sink, "Meshes\\Hamster-Waiting", waiting);
     // A trot: diagonal pairs of paws swing, the body bobs.
-    const float swing = 4.5f;
+    const float swing = 3.0f;
     Pose trot[3];
     trot[0].frontPaw[0] = -swing;
     trot[0].frontPaw[1] = swing;
