@@ -181,6 +181,9 @@ void Ball::Draw() {
 
     // 1. The shell matrix, once per drawn frame.
     const Vector3 shellJitter = look.jitter ? Jitter() : Vector3();
+    if (!rolling.placed) {
+        rolling.SetPosition(position.x, position.y, position.z, false);  // drawn before its first tick
+    }
     if (newFrame) {
         const Vector3 at = position + shellJitter;
         rolling.SetPosition(at.x, at.y, at.z, false);

@@ -302,11 +302,7 @@ void ChromeBall::Update() {
     // Chrome balls never stop: a slow ball on the ground is brought back to speed 3.
     const float speed = body.velocity.Length();
     if (std::fabs(body.velocity.y) < 1.0f && speed < 3.0f) {
-        if (speed > 0.0f) {
-            body.velocity.SetLength(3.0f);
-        } else {
-            body.velocity = Vector3(3.0f, 0.0f, 0.0f);
-        }
+        body.velocity.SetLength(3.0f);  // a ball without any velocity has no direction to keep: it stays
     }
     body.radius = radius;
     previousPosition = position;

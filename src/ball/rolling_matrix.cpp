@@ -40,6 +40,12 @@ void RollingMatrix::Rebuild() {
 }
 
 void RollingMatrix::SetPosition(float x, float y, float z, bool keep) {
+    if (!placed) {
+        // The first position places the ball; it has not rolled there.
+        placed = true;
+        position = previousPosition = Vector3(x, y, z);
+        return;
+    }
     if (keep) {
         pendingOffset += position - previousPosition;
         previousPosition = position;

@@ -20,7 +20,8 @@ public:
     // about the axis across d in the plane across gravity; then M = orientation * scale * translation.
     virtual void Rebuild();
     // With keep, the travel from the previous position to the current one is kept for the next Rebuild
-    // before the current position becomes the previous one; then position = (x, y, z).
+    // before the current position becomes the previous one; then position = (x, y, z). The very first
+    // position only places the matrix.
     virtual void SetPosition(float x, float y, float z, bool keep);
     // The scale becomes a uniform scaling (it replaces the scale, it does not compose).
     void ScaleUniform(float s) override;
@@ -35,4 +36,5 @@ public:
     Matrix4 scale;
     int gravityAxis = 0;
     Vector3 pendingOffset;
+    bool placed = false;  // a position has been given (the first one is not a roll)
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,7 +52,9 @@ public:
     const std::vector<SafeSpot>& SafeSpots() const override { return spots; }
     bool RumbleMode() const override { return rumble; }
     int PlayerCount() const override { return 1; }
-    void OnRegion(Ball&, const TouchRecord&) override {}
+    void OnRegion(Ball& ball, const TouchRecord& touch) override {
+        if (onRegion) onRegion(ball, touch);
+    }
     void OnFallingOut(Ball&) override {}
     void OnBallBroken(Ball&) override { ++broken; }
     void AddLooseBall(std::unique_ptr<Ball> ball) override { loose.push_back(std::move(ball)); }
@@ -82,6 +85,7 @@ public:
     std::array<int, 4> scores{};
     bool rumble = false;
     int broken = 0;
+    std::function<void(Ball&, const TouchRecord&)> onRegion;
 };
 
 class SceneStage : public BallStage {
