@@ -1,0 +1,98 @@
+// The content tool: writes every file the game reads into one directory.
+//
+// Generators are independent units, each in its own source file, that
+// register themselves with a name; the tool runs them in name order and each
+// writes its files through the ContentSink. The sink records every file in the
+// manifest and keeps the pictures for the contact sheet. Nothing in a
+// generator may depend on time, the environment or the order of hash tables:
+// two runs must give identical bytes.
+#pragma once
+
+#include "image.h"
+#include "typeface.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace forge {
+
+enum class PictureFormat { Png, Bmp };
+
+class ContentSink {
+public:
+    explicit ContentSink(std::string outDir);
+
+    // Writes bytes to the game-relative path (backslashes or slashes), creating
+    // directories. Returns false and remembers the error when writing fails.
+    // An existing file with the same bytes is left untouched unless always is set.
+    bool WriteFile(std::string_view gamePath, std::span<const std::uint8_t> bytes, bool always = false);
+    bool WriteText(std::string_view gamePath, std::string_view text, bool always = false);
+    // Writes a picture in the format its extension names (.png or .bmp); a
+    // PNG keeps its alpha unless every pixel is opaque. The picture is kept
+    // for the contact sheet unless showOnSheet is false.
+    bool WritePicture(std::string_view gamePath, const Image& image, bool showOnSheet = true);
+    // The picture and its mip files "<base>-mip<k>.<ext>", halving down to 1x1.
+    bool WritePictureWithMips(std::string_view gamePath, const Image& image);
+
+    struct Written {
+        std::string path;  // relative to the output directory, forward slashes
+        std::uint64_t size;
+        std::uint32_t crc;
+    };
+    const std::vector<Written>& Files() const { return files_; }
+
+    struct SheetEntry {
+        std::string label;
+        Image picture;
+    };
+    const std::vector<SheetEntry>& Pictures() const { return pictures_; }
+
+    bool Failed() const { return !error_.empty(); }
+    const std::string& Error() const { return error_; }
+    void Fail(std::string message);
+
+    // The manifest text: one line per file, sorted by path: "<crc32 hex> <size> <path>".
+    std::string Manifest() const;
+
+    Typeface& Fonts() { return typeface_; }
+
+private:
+    std::string outDir_;
+    std::vector<Written> files_;
+    std::vector<SheetEntry> pictures_;
+    std::string error_;
+    Typeface typeface_;
+};
+
+struct Generator {
+    const char* name;
+    std::function<void(ContentSink&)> run;
+};
+
+// Registers a generator; used as the initialiser of a namespace-scope constant
+// in the generator's own file. Returns true.
+bool RegisterGenerator(const char* name, std::function<void(ContentSink&)> run);
+// Every registered generator, sorted by name.
+std::vector<Generator> Generators();
+
+struct ForgeOptions {
+    std::string outDir;
+    std::string contactSheet;  // empty: none
+    std::vector<std::string> only;  // generator names; empty: all
+};
+
+// Runs the generators into options.outDir and writes "manifest.txt" there
+// (listing every other file); with a contact sheet path, also the sheet.
+// Returns 0 on success; errors go to the returned message.
+int RunForge(const ForgeOptions& options, std::string& message);
+
+// Lays the pictures out on one labelled PNG image.
+Image ContactSheet(const std::vector<ContentSink::SheetEntry>& pictures, Typeface& typeface);
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
+
+}  // namespace forge
