@@ -183,7 +183,8 @@ Signal Tone(Wave wave, double seconds, const Curve& frequency, double pulseWidth
             }
             v -= PolyBlep(shifted, dt);
             if (wave == Wave::Pulse) {
-                v += 2.0 * width - 1.0;  // remove the offset of an uneven pulse
+                // Remove the offset of an uneven pulse and keep the peak at 1.
+                v = (v - (2.0 * width - 1.0)) / (1.0 + std::fabs(2.0 * width - 1.0));
             }
             break;
         }

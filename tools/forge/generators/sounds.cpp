@@ -91,11 +91,17 @@ Signal PipeBump(double f, std::uint64_t seed)
     return out;
 }
 
-Signal HeavyStep(double pitch, std::uint64_t seed)
+// A heavy metal block stamping down; with rattle, its loose plates shake after.
+Signal HeavyStep(double pitch, bool rattle, std::uint64_t seed)
 {
     Rng rng(seed);
     Signal out = Sweep(Wave::Sine, 0.45, 95.0 * pitch, 45.0 * pitch, 0.002, 0.09);
     MixInto(out, Modal(0.3, {{330.0 * pitch, 0.5, 0.06}, {835.0 * pitch, 0.4, 0.04}, {1930.0 * pitch, 0.25, 0.02}}), 0.7);
+    if (rattle) {
+        for (int k = 0; k < 4; ++k) {
+            MixInto(out, Modal(0.12, {{2650.0 + 310.0 * k, 0.3, 0.015}, {4120.0 - 170.0 * k, 0.2, 0.01}}), 0.6 - 0.1 * k, 0.05 + 0.045 * k);
+        }
+    }
     MixInto(out, NoiseHit(0.2, rng, 0, Constant(700.0), 0.7, 0.001, 0.03), 0.8);
     Saturate(out, 1.5);
     return out;
@@ -757,10 +763,10 @@ constexpr SoundRecipe kRecipes[] = {
     {"wubba", false, Wubba},
     {"saw", true, [] { return SawRun(190.0, 0.3, 144); }},
     {"sawspeedy", true, [] { return SawRun(320.0, 0.45, 145); }},
-    {"dawgstep1", false, [] { return HeavyStep(1.0, 146); }},
-    {"dawgstep2", false, [] { return HeavyStep(0.89, 147); }},
+    {"dawgstep1", false, [] { return HeavyStep(1.0, false, 146); }},
+    {"dawgstep2", false, [] { return HeavyStep(0.8, true, 147); }},
     {"dawgsmash", false, [] {
-         Signal out = HeavyStep(0.7, 148);
+         Signal out = HeavyStep(0.7, false, 148);
          MixInto(out, Explode(), 0.6, 0.01);
          return out;
      }},
@@ -801,6 +807,7 @@ Signal RenderSound(const SoundRecipe& recipe)
 {
     Signal signal = recipe.make();
     if (!recipe.looping) {
+        HighPass(signal, Constant(25.0), 0.6);  // no offset left by integrated noise
         FadeEdges(signal, 0.001, 0.02);
     }
     // The limiter inside is memoryless, so a loop stays seamless.
