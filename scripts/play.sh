@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --parallel "${QUORBIT_JOBS:-$(nproc)}"
 exec build/release/quorbit "$@"

@@ -10,5 +10,6 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$(mktemp -d)"
 fi
 cmake --preset ci
-cmake --build --preset ci
-ctest --preset ci -j "$(nproc)"
+jobs="${QUORBIT_JOBS:-$(nproc)}"
+cmake --build --preset ci --parallel "$jobs"
+ctest --preset ci -j "$jobs"

@@ -8,7 +8,8 @@
 // note on every channel every other row.
 //
 // Usage: bench_audio [seconds to mix, default 20] [out.wav: the first second, to listen to].
-// Prints CPU milliseconds per second of output and the share of one core that is.
+// Prints CPU milliseconds per second of output, the share of one core that is,
+// and the same figure for the voices alone and the modules alone.
 #include "audio/wav_file.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/module_writer.h"
@@ -124,24 +125,29 @@ std::shared_ptr<platform::PcmData> Tone(int channels, int rate, double frequency
     return pcm;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+struct MixResult
 {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    platform::AudioMixer mixer;
+    double msPerSecond = 0.0;
+    std::size_t voicesPlaying = 0;
+    std::vector<std::int16_t> firstSecond;
+};
 
+// Mixes `seconds` of output in device-sized blocks with the voices, the
+// modules or both, and returns the CPU time per second of output.
+MixResult Mix(int seconds, bool withVoices, bool withModules)
+{
+    platform::AudioMixer mixer;
     const std::shared_ptr<platform::PcmData> tones[] = {Tone(1, 22050, 330.0), Tone(1, 44100, 440.0),
                                                         Tone(2, 48000, 550.0)};
     std::vector<platform::AudioMixer::VoiceId> voices;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; withVoices && i < 32; ++i)
     {
         const auto voice = mixer.CreateVoice(tones[i % 3]);
         mixer.SetVoiceGain(voice, 0.05f + 0.005f * static_cast<float>(i));
         mixer.PlayVoice(voice, true);
         voices.push_back(voice);
     }
-    for (int m = 0; m < 3; ++m)
+    for (int m = 0; withModules && m < 3; ++m)
     {
         const auto bytes = BuildModule(m);
         platform::AudioError error = platform::AudioError::None;
@@ -149,7 +155,7 @@ int main(int argc, char** argv)
         if (module == 0)
         {
             std::fprintf(stderr, "module %d did not load (%d)\n", m, static_cast<int>(error));
-            return 1;
+            std::exit(1);
         }
         mixer.SetModuleGain(module, 0.3f);
         mixer.PlayModule(module, m % 4, 0, true);
@@ -157,35 +163,47 @@ int main(int argc, char** argv)
 
     constexpr std::size_t kBlock = 1024;
     std::vector<std::int16_t> block(kBlock * 2);
-    std::vector<std::int16_t> firstSecond;
+    MixResult result;
     const std::size_t totalFrames = static_cast<std::size_t>(seconds) * platform::AudioMixer::kOutputRate;
-    std::size_t playing = 0;
     const double start = CpuSeconds();
     for (std::size_t done = 0; done < totalFrames; done += kBlock)
     {
         mixer.Render(block);
         if (done < static_cast<std::size_t>(platform::AudioMixer::kOutputRate))
         {
-            firstSecond.insert(firstSecond.end(), block.begin(), block.end());
+            result.firstSecond.insert(result.firstSecond.end(), block.begin(), block.end());
         }
     }
-    const double cpu = CpuSeconds() - start;
+    result.msPerSecond = (CpuSeconds() - start) * 1000.0 / seconds;
     for (const auto voice : voices)
     {
-        playing += mixer.GetVoiceStatus(voice).playing ? 1 : 0;
+        result.voicesPlaying += mixer.GetVoiceStatus(voice).playing ? 1 : 0;
     }
+    return result;
+}
 
-    const double msPerSecond = cpu * 1000.0 / seconds;
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const MixResult both = Mix(seconds, true, true);
+    const MixResult voicesOnly = Mix(seconds, true, false);
+    const MixResult modulesOnly = Mix(seconds, false, true);
+
     std::printf("mixed %d s of 44.1 kHz stereo: 32 voices (%zu still playing) + 3 modules (8 channels each)\n",
-                seconds, playing);
-    std::printf("CPU time per second of output: %.2f ms (%.2f%% of one core)\n", msPerSecond, msPerSecond / 10.0);
+                seconds, both.voicesPlaying);
+    std::printf("CPU time per second of output: %.2f ms (%.2f%% of one core)\n", both.msPerSecond,
+                both.msPerSecond / 10.0);
+    std::printf("  of which 32 voices alone: %.2f ms, 3 modules alone: %.2f ms\n", voicesOnly.msPerSecond,
+                modulesOnly.msPerSecond);
 
     if (argc > 2)
     {
         platform::PcmData pcm;
         pcm.channels = 2;
         pcm.sampleRate = platform::AudioMixer::kOutputRate;
-        pcm.samples = firstSecond;
+        pcm.samples = both.firstSecond;
         const auto wav = EncodeWav(pcm);
         std::ofstream(argv[2], std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
                                                       static_cast<std::streamsize>(wav.size()));

@@ -550,17 +550,22 @@ void App::SetFullscreen(bool on)
         graphics->Reset(window.get(), screenWidth, screenHeight, on);
     }
     RefreshScale();
-    if (window != nullptr) {
-        if (on) {
+    if (on) {
+        if (window != nullptr) {
             window->SetFullscreenMode(true);
             window->Move(0, 0);
             window->SetClientSize(screenWidth, screenHeight);
             window->Show();
-        } else {
+        }
+    } else {
+        if (window != nullptr) {
             window->SetFullscreenMode(false);
-            if (graphics != nullptr) {
-                graphics->Reset(window.get(), screenWidth, screenHeight, on);
-            }
+        }
+        // The device is reset again once the window has its frame back.
+        if (graphics != nullptr) {
+            graphics->Reset(window.get(), screenWidth, screenHeight, on);
+        }
+        if (window != nullptr) {
             window->SetClientSize(screenWidth, screenHeight);
             window->Move(63, 63);
             window->Show();

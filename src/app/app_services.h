@@ -36,6 +36,8 @@ public:
     virtual void SetOptionText(const char* text) = 0;
     // The object handed to every gadget's Draw (null for devices that draw nothing).
     virtual Graphics* DrawTarget() = 0;
+    // Writes the last drawn frame as a PNG file at path; false when there is no frame to write.
+    virtual bool SaveScreenshot(const char* /*path*/) { return false; }
 };
 
 class AppSound {

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "graphics/app_link.h"
@@ -185,6 +184,10 @@ bool IsSixteenBit(DisplayFormat format)
 
 // ------------------------------------------------------------------------------------------ construction
 
+// The start-up failure box for a machine without a usable device; the App then shows its own message.
+const char* const Graphics::kDeviceErrorCaption = "Graphics Error";
+const char* const Graphics::kDeviceErrorText = "Failed: no graphics device could be created";
+
 namespace {
 
 std::unique_ptr<GpuDevice> DefaultDevice(platform::Window* window, int width, int height, std::string* error)
@@ -258,7 +261,7 @@ void Graphics::Initialize(platform::Window* windowHandle, int targetWidth, int t
     device_ = deviceFactory_ ? deviceFactory_(window, width, height, &error) : nullptr;
     if (!device_) {
         gDebugLog.Log("Graphics device unavailable: %s", error.c_str());
-        platform::ShowMessageBox("DirectX Error", "Failed: Direct3DCreate8(D3D_SDK_VERSION)");
+        platform::ShowMessageBox(kDeviceErrorCaption, kDeviceErrorText);
         failed = true;
         return;
     }
@@ -266,10 +269,15 @@ void Graphics::Initialize(platform::Window* windowHandle, int targetWidth, int t
     SetStep("Graphics::Initialize(4)");
     desktopMode = device_->DesktopMode();
 
+    // Steps 5-8: every display mode the adapter offers; the sizes the options menu lists, and the best
+    // format of each colour-depth class (the first mode of the highest priority wins).
     SetStep("Graphics::Initialize(5)");
+    const std::vector<platform::DisplayMode> modes = device_->DisplayModes();
+    SetStep("Graphics::Initialize(6)");
     int best16 = 0;
     int best32 = 0;
-    for (const platform::DisplayMode& displayMode : device_->DisplayModes()) {
+    for (const platform::DisplayMode& displayMode : modes) {
+        SetStep("Graphics::Initialize(7)");
         has640x480 |= displayMode.width == 640 && displayMode.height == 480;
         has800x600 |= displayMode.width == 800 && displayMode.height == 600;
         has1024x768 |= displayMode.width == 1024 && displayMode.height == 768;
@@ -286,19 +294,33 @@ void Graphics::Initialize(platform::Window* windowHandle, int targetWidth, int t
             format32 = format;
         }
     }
+    SetStep("Graphics::Initialize(8)");
 
     SetStep("Graphics::Initialize(9)");
     backBufferFormat = colorMode16 ? format16 : format32;
+    SetStep("Graphics::Initialize(10)");
 
+    // Steps 11-16: the windowed and the full-screen set, each with its depth format. The device offers one
+    // depth/stencil layout for both.
     SetStep("Graphics::Initialize(11)");
     caps = device_->Caps();
-    BuildDepthChoices();
+    SetStep("Graphics::Initialize(12)");
+    windowedDepthFormat = ChooseDepthFormat(wantStencil, caps.depthBits, caps.stencilBits);
+    windowedDepthHasStencil = DepthFormatHasStencil(windowedDepthFormat);
+    SetStep("Graphics::Initialize(13)");
+    SetStep("Graphics::Initialize(14)");
+    fullscreenDepthFormat = ChooseDepthFormat(wantStencil, caps.depthBits, caps.stencilBits);
+    fullscreenDepthHasStencil = DepthFormatHasStencil(fullscreenDepthFormat);
+    SetStep("Graphics::Initialize(15)");
+    SetStep("Graphics::Initialize(16)");
 
     SetStep("Graphics::Initialize(17)");
     hasStencil = fullscreen ? fullscreenDepthHasStencil : windowedDepthHasStencil;
 
+    // Steps 18-19: the device is made for the window at step 3; here its target takes the game size.
     SetStep("Graphics::Initialize(18)");
     if (device_->TargetWidth() != width || device_->TargetHeight() != height) {
+        SetStep("Graphics::Initialize(19)");
         if (!device_->ResizeTarget(width, height)) {
             char name[256];
             platform::ShowMessageBox("Graphics::Initialize", GetResultName(result::kNotAvailable, name, sizeof name));
@@ -331,20 +353,14 @@ void Graphics::Initialize(platform::Window* windowHandle, int targetWidth, int t
     SetStep("Graphics::Initialize(27)");
 }
 
-void Graphics::BuildDepthChoices()
-{
-    windowedDepthFormat = ChooseDepthFormat(wantStencil, caps.depthBits, caps.stencilBits);
-    fullscreenDepthFormat = windowedDepthFormat;
-    windowedDepthHasStencil = DepthFormatHasStencil(windowedDepthFormat);
-    fullscreenDepthHasStencil = DepthFormatHasStencil(fullscreenDepthFormat);
-}
-
 void Graphics::Defaults()
 {
     SetStep("Graphics::Defaults(1)");
     if (!device_) {
         return;
     }
+    // Dithering, Gouraud shading and clipping are always on in the device; the internal flag of step 2
+    // has no counterpart here.
     GpuDevice& d = *device_;
     SetStep("Graphics::Defaults(2)");
     SetStep("Graphics::Defaults(3)");
@@ -383,6 +399,7 @@ void Graphics::Defaults()
     SetStep("Graphics::Defaults(14)");
     SetWrap();
     SetStep("Graphics::Defaults(15)");
+    SetStep("Graphics::Defaults(16)");
     SetWorldTransform(nullptr);
     SetStep("Graphics::Defaults(17)");
     d.SetDepthTest(true);
@@ -401,9 +418,11 @@ void Graphics::Defaults()
 
 void Graphics::FailReset(ResultCode code)
 {
+    // A failed reset leaves nothing to draw with: the program ends, with a failure exit code like every
+    // other start-up or device failure of the frame.
     char name[256];
     platform::ShowMessageBox("Graphics::Reset", GetResultName(code, name, sizeof name));
-    std::exit(0);
+    app_link::EndProcess(app, 1);
 }
 
 void Graphics::Reset(platform::Window* windowHandle, int targetWidth, int targetHeight, bool fullscreenMode)
@@ -414,10 +433,12 @@ void Graphics::Reset(platform::Window* windowHandle, int targetWidth, int target
     fullscreen = fullscreenMode;
     if (!device_) {
         FailReset(result::kInvalidCall);
+        return;
     }
     hasStencil = fullscreen ? fullscreenDepthHasStencil : windowedDepthHasStencil;
     if (!device_->ResizeTarget(width, height)) {
         FailReset(result::kNotAvailable);
+        return;
     }
     SetSplit(0, 0);
     ReapplyAll();

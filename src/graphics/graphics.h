@@ -133,6 +133,10 @@ public:
     using DeviceFactory = std::function<std::unique_ptr<platform::GpuDevice>(platform::Window* window, int width,
                                                                               int height, std::string* error)>;
 
+    // Caption and text of the box shown when no device can be made.
+    static const char* const kDeviceErrorCaption;
+    static const char* const kDeviceErrorText;
+
     Graphics(App* owner, bool wantStencil);
 
     // Saves the settings, releases every texture, then the device.
@@ -144,7 +148,7 @@ public:
     void Initialize(platform::Window* window, int width, int height, bool fullscreen) override;
     bool InitializeFailed() const override { return failed; }
     // Rebuilds the target for the new size and re-applies all state. A failure shows the result's name in a
-    // box captioned "Graphics::Reset" and ends the process with exit code 0.
+    // box captioned "Graphics::Reset" and ends the process (exit code 1).
     void Reset(platform::Window* window, int width, int height, bool fullscreen) override;
     void Restore() override;
     void SetWorldIdentity() override { SetWorldTransform(nullptr); }
@@ -154,6 +158,7 @@ public:
     void PresentFrame() override { Present(true); }
     void SetOptionText(const char* text) override;
     Graphics* DrawTarget() override { return this; }
+    bool SaveScreenshot(const char* path) override { return path != nullptr && SaveScreenshot(std::string(path)); }
 
     // The device used when Initialize runs; by default the GL device on the window, or the null device
     // when the window is null. Tests replace it.
@@ -301,9 +306,8 @@ private:
     void ApplyProjection();
     void RebuildFrustum();
     void ReapplyAll();
-    void BuildDepthChoices();
-    // Ends the process after a failed reset.
-    [[noreturn]] void FailReset(ResultCode code);
+    // Shows the failed reset and ends the process.
+    void FailReset(ResultCode code);
 
     std::unique_ptr<platform::GpuDevice> device_;
     DeviceFactory deviceFactory_;

@@ -78,6 +78,10 @@ public:
     // Diagnostic drawing: group nodes draw their children; leaves not built from a ".meshworld" world hand every
     // face to the sink, red for ordinary objects and green for reporting ones.
     virtual void DrawDiagnostic(CollisionDrawSink& sink) const;
+    // Builds this node (and below) as a mirror of a world node: same box, transform and tree shape, and Root()
+    // the world node given here on every node; faces from every strip triangle of every object whose name
+    // lacks "(NOCOLLIDE)" (an object that was never stripped gives its faces as they are).
+    virtual void BuildFromWorld(const MeshWorld& world);
 
     // Parses ".meshcollision" bytes into this (emptied) node. False, with the tree left empty, on any
     // truncation, negative count or count larger than the bytes left could hold.
@@ -122,6 +126,9 @@ private:
     void WriteNode(class CollisionWriter& writer) const;
     std::vector<CollisionObject>& MutableObjects();
     void SetTransformAll(const Matrix* shared);
+    void BuildNodeFromWorld(const MeshWorld& node, const MeshWorld& rootWorld);
+    // Imports "<name>.ase" unstripped into this (emptied) node; false when it cannot be read.
+    bool ImportCollisionAse(std::string_view name);
 
     std::vector<std::unique_ptr<CollisionMesh>> children;
     // Shared between a tree and its instances; never null.

@@ -24,5 +24,9 @@ bool CollisionMesh::LoadCollision(std::string_view name) {
         return ReadCollisionFile(path);
     }
     Clear();
-    return false;
+    if (!ImportCollisionAse(name)) {
+        Clear();
+        return false;
+    }
+    return true;
 }

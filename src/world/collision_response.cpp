@@ -39,14 +39,6 @@ void SphereCollider::Reset() {
     testFaces = true;
 }
 
-void SphereCollider::TestMeshes(const CollisionMove& move, CollisionResult& result) {
-    for (const CollisionMesh* mesh : meshes) {
-        if (mesh != nullptr) {
-            CollideWithNode(*mesh, move, result);
-        }
-    }
-}
-
 Vector3 SphereCollider::Respond(CollisionResult& result, CollisionMove& move, float dt) {
     if (stopAtContact) {
         return result.point;

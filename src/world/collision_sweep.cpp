@@ -191,6 +191,17 @@ bool SphereCollider::SweepEdge(const CollisionMove& move, const Vector3& e1, con
     return true;
 }
 
+void SphereCollider::TestMeshes(const CollisionMove& move, CollisionResult& result) {
+    frameCache.active = true;
+    frameCache.filled = false;
+    for (const CollisionMesh* mesh : meshes) {
+        if (mesh != nullptr) {
+            CollideWithNode(*mesh, move, result);
+        }
+    }
+    frameCache.active = false;
+}
+
 void SphereCollider::CollideWithNode(const CollisionMesh& node, const CollisionMove& move,
                                      CollisionResult& result) {
     if (node.IsGroup()) {
@@ -204,31 +215,41 @@ void SphereCollider::CollideWithNode(const CollisionMesh& node, const CollisionM
         return;
     }
 
-    // The swept box in the node's local frame. The radius is taken as the largest of the three so that a
-    // rotated frame still holds the whole swept ellipsoid.
+    // The swept box in the node's local frame. Every node of a tree shares one transform, so within one
+    // TestMeshes call the frame is worked out once per transform and reused for the following nodes.
     const Matrix* transform = node.Transform();
-    Matrix4 toWorld;
-    Matrix4 toLocal;
-    if (transform != nullptr) {
-        toWorld = transform->Raw();
-        const std::optional<Matrix4> inverse = MatrixInverse(toWorld);
-        if (!inverse) {
-            return;  // a collapsed transform has no volume to collide with
+    if (!frameCache.active || !frameCache.filled || frameCache.transform != transform) {
+        LocalFrame& frame = frameCache;
+        frame.transform = transform;
+        frame.filled = true;
+        frame.invertible = true;
+        Vector3 centre = MultiplyBy(move.origin, move.radii);
+        Vector3 motion = MultiplyBy(move.motion, move.radii);
+        if (transform != nullptr) {
+            frame.toWorld = transform->Raw();
+            const std::optional<Matrix4> inverse = MatrixInverse(frame.toWorld);
+            frame.invertible = inverse.has_value();
+            if (inverse) {
+                frame.toLocal = *inverse;
+                TransformPoint(frame.toLocal, centre);
+                TransformNormal(frame.toLocal, motion);
+            }
         }
-        toLocal = *inverse;
+        // The radius is taken as the largest of the three so that a rotated frame still holds the whole
+        // swept ellipsoid.
+        const float r = std::max({move.radii.x, move.radii.y, move.radii.z});
+        const Vector3 end = centre + motion;
+        frame.lo = Vector3(std::min(centre.x, end.x) - r - 0.01f, std::min(centre.y, end.y) - r - 0.01f,
+                           std::min(centre.z, end.z) - r - 0.01f);
+        frame.hi = Vector3(std::max(centre.x, end.x) + r + 0.01f, std::max(centre.y, end.y) + r + 0.01f,
+                           std::max(centre.z, end.z) + r + 0.01f);
     }
-    Vector3 centre = MultiplyBy(move.origin, move.radii);
-    Vector3 motion = MultiplyBy(move.motion, move.radii);
-    if (transform != nullptr) {
-        TransformPoint(toLocal, centre);
-        TransformNormal(toLocal, motion);
+    if (!frameCache.invertible) {
+        return;  // a collapsed transform has no volume to collide with
     }
-    const float r = std::max({move.radii.x, move.radii.y, move.radii.z});
-    const Vector3 end = centre + motion;
-    const Vector3 lo{std::min(centre.x, end.x) - r - 0.01f, std::min(centre.y, end.y) - r - 0.01f,
-                     std::min(centre.z, end.z) - r - 0.01f};
-    const Vector3 hi{std::max(centre.x, end.x) + r + 0.01f, std::max(centre.y, end.y) + r + 0.01f,
-                     std::max(centre.z, end.z) + r + 0.01f};
+    const Matrix4& toWorld = frameCache.toWorld;
+    const Vector3 lo = frameCache.lo;
+    const Vector3 hi = frameCache.hi;
     if (nodeBoxTest && !BoxesOverlap(node.box, lo, hi)) {
         return;
     }

@@ -390,6 +390,11 @@ std::optional<std::vector<std::uint8_t>> Mesh::WriteMeshBytes() const {
     return meshfile::WriteMeshFile(file);
 }
 
+bool Mesh::SaveMesh(const std::string& path) const {
+    auto bytes = WriteMeshBytes();
+    return bytes && platform::WriteFileAtomic(path, *bytes);
+}
+
 meshfile::AseScene Mesh::ToAseScene() const {
     meshfile::AseScene scene;
     for (const MeshMaterial& m : data->materials) scene.materials.push_back({m.ToRecord(), m.transparent != 0});

@@ -155,6 +155,8 @@ public:
     void CompileStrips();
     // The ".mesh" form of this model (std::nullopt when an object is not stripped or a name is too long).
     std::optional<std::vector<std::uint8_t>> WriteMeshBytes() const;
+    // Writes WriteMeshBytes to an on-disk path through a temporary file; false when it cannot.
+    bool SaveMesh(const std::string& path) const;
     meshfile::AseScene ToAseScene() const;
     // The vertices of a strip: its own copy, or its range of the packed array once compiled.
     virtual std::span<const MeshVertex> StripVertices(const Strip& strip) const;

@@ -270,6 +270,20 @@ std::optional<std::vector<std::uint8_t>> MeshWorld::WriteMeshWorldBytes() const 
     return meshfile::WriteWorldFile(file);
 }
 
+bool MeshWorld::SaveMeshWorld(const std::string& path) const {
+    auto bytes = WriteMeshWorldBytes();
+    return bytes && platform::WriteFileAtomic(path, *bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> MeshWorld::BuildCacheBytes() {
+    auto device = platform::CreateNullDevice(1, 1);  // optimises on the CPU like any device
+    IndexedMeshBuilder builder(device.get(), false, LevelCapacity(), "");
+    int subset = 0;
+    FeedIndexed(builder, subset);
+    if (!builder.Finish() || builder.Data().vertices.size() > 0x10000) return std::nullopt;
+    return meshfile::WriteCacheFile(builder.Data());
+}
+
 // ---------------------------------------------------------------------------------------- level mesh
 
 void MeshWorld::FeedIndexed(IndexedMeshBuilder& builder, int& subset) {
@@ -281,10 +295,23 @@ void MeshWorld::FeedIndexed(IndexedMeshBuilder& builder, int& subset) {
     }
 }
 
+std::size_t MeshWorld::LevelCapacity() const {
+    // 4 x the vertex count, but never less than one vertex per triangle corner: corners that match nothing
+    // (a NaN never compares equal) each take a vertex, and a file must not be able to reach the capacity.
+    std::size_t triangles = 0;
+    std::vector<const MeshWorld*> nodes{this};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (const auto& child : nodes[i]->children) nodes.push_back(child.get());
+        for (const auto& object : nodes[i]->data->objects)
+            for (const Strip& strip : object->strips) triangles += static_cast<std::size_t>(std::max(strip.triangleCount, 0));
+    }
+    return std::max(4 * shared->vertices.size(), 3 * triangles) + 1;
+}
+
 void MeshWorld::BuildIndexed() {
     if (root != this) return;
     IndexedMeshBuilder builder(meshdevice::DeviceOf(graphics), meshdevice::DynamicMeshesOf(graphics),
-                               4 * shared->vertices.size() + 1, shared->cacheName);
+                               LevelCapacity(), shared->cacheName);
     int subset = 0;
     FeedIndexed(builder, subset);
     shared->levelMesh = builder.Finish();

@@ -60,6 +60,20 @@ public:
     bool testVertices = true;
     bool testEdges = true;
     bool testFaces = true;
+
+private:
+    // The local frame of the last node transform seen: valid only inside one TestMeshes call, where neither
+    // the move nor any transform can change.
+    struct LocalFrame {
+        bool active = false;
+        bool filled = false;
+        bool invertible = true;
+        const Matrix* transform = nullptr;
+        Matrix4 toWorld;
+        Matrix4 toLocal;
+        Vector3 lo, hi;
+    };
+    LocalFrame frameCache;
 };
 
 // True when x lies inside the triangle (or within 1e-6 of its edges) seen along the triangle's normal.

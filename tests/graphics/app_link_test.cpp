@@ -107,4 +107,73 @@ TEST_F(AppLinkTest, ResetTellsTheApp)
     EXPECT_EQ(app.restored, 2);
 }
 
+TEST_F(AppLinkTest, FailedResetShowsTheResultAndEnds)
+{
+    Graphics& g = MakeAppGraphics();
+    g.Initialize(nullptr, 800, 600, false);
+    int ended = -1;
+    app.endProcess = [&ended](int code) { ended = code; };
+    testing::internal::CaptureStderr();
+    g.Reset(nullptr, 0, 0, false);  // no target of that size can be made
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes, "Graphics::Reset: D3DERR_NOTAVAILABLE\n");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(app.restored, 0);
+}
+
+// The App making this Graphics on its real window: the GL device on that window, or, when none can be
+// made, the device box, then the App's own box and the end of the process.
+class GraphicsApp : public App {
+public:
+    void CreateGraphics() override
+    {
+        auto made = std::make_unique<Graphics>(this, true);
+        if (failDevice) {
+            made->SetDeviceFactory([](platform::Window*, int, int, std::string* error) {
+                *error = "no usable context";
+                return std::unique_ptr<platform::GpuDevice>();
+            });
+        }
+        graphics = std::move(made);
+    }
+    bool failDevice = false;
+};
+
+TEST_F(AppLinkTest, AppStartUpMakesTheDeviceOnItsWindowOrEnds)
+{
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "no device" : "GL device");
+        GraphicsApp started;
+        started.failDevice = fail;
+        started.settingsKey = "Test\\Start";
+        int ended = -1;
+        started.endProcess = [&ended](int code) { ended = code; };
+        platform::LaunchOptions options;
+        options.windowed = true;
+        testing::internal::CaptureStderr();
+        started.Initialize(&options, "");
+        const std::string boxes = testing::internal::GetCapturedStderr();
+        if (started.window == nullptr) {
+            GTEST_SKIP() << "no window can be made here";
+        }
+        Graphics* g = started.graphics->DrawTarget();
+        ASSERT_NE(g, nullptr);
+        if (!fail && g->InitializeFailed()) {
+            GTEST_SKIP() << "no GL context here: " << boxes;
+        }
+        EXPECT_EQ(g->InitializeFailed(), fail);
+        if (fail) {
+            EXPECT_NE(ended, -1);
+            EXPECT_NE(boxes.find(std::string(Graphics::kDeviceErrorCaption) + ": "), std::string::npos) << boxes;
+            EXPECT_LT(boxes.find(Graphics::kDeviceErrorCaption), boxes.find(App::kGraphicsErrorCaption)) << boxes;
+            EXPECT_NE(boxes.find(App::kGraphicsErrorCaption), std::string::npos) << boxes;
+        } else {
+            EXPECT_EQ(ended, -1);
+            EXPECT_EQ(g->Device()->TargetWidth(), started.screenWidth);
+            EXPECT_EQ(g->Device()->TargetHeight(), started.screenHeight);
+            EXPECT_TRUE(g->hasStencil);
+        }
+    }
+}
+
 }  // namespace

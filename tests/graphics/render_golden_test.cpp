@@ -231,6 +231,34 @@ TEST_F(RenderGoldenTest, BlendedAndShadowedText)
     ExpectMatches(frame, reference, "text");
 }
 
+// Each mip file a different solid colour: drawn at full size the texture shows level 0, shrunk by four it
+// shows level 2, so the chain on the GPU is the one read from the files.
+TEST_F(RenderGoldenTest, MipLevelsComeFromTheirFiles)
+{
+    WriteImage("textures/chain.png", 32, 32, 255, 0, 0, 255, false);
+    WriteImage("textures/chain-mip1.png", 16, 16, 0, 255, 0, 255, false);
+    WriteImage("textures/chain-mip2.png", 8, 8, 0, 0, 255, 255, false);
+    WriteImage("textures/chain-mip3.png", 4, 4, 255, 255, 0, 255, false);
+    Graphics& g = *graphics;
+    Sprite sprite(&g, "chain.png");
+    ASSERT_TRUE(sprite.GetTexture()->hasMips);
+    ASSERT_EQ(sprite.GetTexture()->mipCount, 4);
+
+    g.BeginScene();
+    g.Clear(Colour(0.0f, 0.0f, 0.0f, 1.0f).Packed());
+    sprite.Draw(0, 0);                    // 32 x 32: level 0
+    sprite.DrawInRect(40, 8, 8, 8);       // a quarter: level 2
+    sprite.DrawInRect(56, 8, 16, 16);     // a half: level 1
+    g.EndScene();
+    const std::vector<std::uint8_t> frame = ReadFrame("mips");
+
+    Image reference(kWidth, kHeight, {0, 0, 0});
+    reference.Blend(0, 0, 32, 32, {1, 0, 0}, 1.0);
+    reference.Blend(40, 8, 48, 16, {0, 0, 1}, 1.0);
+    reference.Blend(56, 8, 72, 24, {0, 1, 0}, 1.0);
+    ExpectMatches(frame, reference, "mips", 8);
+}
+
 TEST_F(RenderGoldenTest, ScreenshotHoldsTheDrawnFrame)
 {
     Graphics& g = *graphics;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace forge {
 namespace {
@@ -38,7 +40,32 @@ std::string Extension(const std::string& path)
     return ext;
 }
 
+namespace fs = std::filesystem;
+
+// The path of a manifest line "<crc> <size> <path>"; empty when malformed.
+std::string ManifestPath(const std::string& line)
+{
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+    return second == std::string::npos ? std::string() : line.substr(second + 1);
+}
+
 }  // namespace
+
+void RemoveStaleFiles(const std::string& outDir, const std::string& previousManifest,
+                      const std::vector<std::string>& written)
+{
+    const std::set<std::string> keep(written.begin(), written.end());
+    std::istringstream lines(previousManifest);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string path = ManifestPath(line);
+        if (path.empty() || keep.count(path) != 0 || path.find("..") != std::string::npos || path.front() == '/') {
+            continue;
+        }
+        std::error_code ignored;
+        fs::remove(fs::path(outDir) / path, ignored);
+    }
+}
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
 {
@@ -88,9 +115,25 @@ void ContentSink::Fail(std::string message)
     }
 }
 
+std::string ContentSink::CanonicalPath(std::string_view gamePath)
+{
+    const std::string path = NormalisePath(gamePath);
+    std::string result;
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+        const std::string directory = result + path.substr(start, slash - start);
+        std::string lower = directory;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        result = directorySpelling_.emplace(lower, directory).first->second + "/";
+        start = slash + 1;
+    }
+    return result + path.substr(start);
+}
+
 bool ContentSink::WriteFile(std::string_view gamePath, std::span<const std::uint8_t> bytes, bool always)
 {
-    const std::string relative = NormalisePath(gamePath);
+    const std::string relative = CanonicalPath(gamePath);
     const std::filesystem::path full = std::filesystem::path(outDir_) / relative;
     std::error_code error;
     std::filesystem::create_directories(full.parent_path(), error);
@@ -130,7 +173,7 @@ bool ContentSink::WriteText(std::string_view gamePath, std::string_view text, bo
 
 bool ContentSink::WritePicture(std::string_view gamePath, const Image& image, bool showOnSheet)
 {
-    const std::string relative = NormalisePath(gamePath);
+    const std::string relative = CanonicalPath(gamePath);
     const std::string ext = Extension(relative);
     std::vector<std::uint8_t> bytes;
     if (ext == "bmp") {
@@ -217,7 +260,40 @@ int RunForge(const ForgeOptions& options, std::string& message)
             return 1;
         }
     }
-    const std::string manifest = sink.Manifest();
+    const fs::path manifestPath = fs::path(options.outDir) / "manifest.txt";
+    std::string previous;
+    {
+        std::ifstream in(manifestPath, std::ios::binary);
+        previous.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> written;
+    for (const auto& file : sink.Files()) {
+        written.push_back(file.path);
+    }
+    std::string manifest = sink.Manifest();
+    if (options.only.empty()) {
+        RemoveStaleFiles(options.outDir, previous, written);
+    } else {
+        // Keep the lines of files this run did not touch, sorted in with the new ones.
+        std::vector<std::string> lines;
+        std::istringstream newLines(manifest);
+        for (std::string line; std::getline(newLines, line);) {
+            lines.push_back(line);
+        }
+        std::istringstream oldLines(previous);
+        for (std::string line; std::getline(oldLines, line);) {
+            const std::string path = ManifestPath(line);
+            if (!path.empty() && seen.count(path) == 0 && fs::exists(fs::path(options.outDir) / path)) {
+                lines.push_back(line);
+            }
+        }
+        std::sort(lines.begin(), lines.end(),
+                  [](const std::string& a, const std::string& b) { return ManifestPath(a) < ManifestPath(b); });
+        manifest.clear();
+        for (const std::string& line : lines) {
+            manifest += line + "\n";
+        }
+    }
     // Always rewritten: the build uses its time to know the content is up to date.
     if (!sink.WriteText("manifest.txt", manifest, true)) {
         message = sink.Error();

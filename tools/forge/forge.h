@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ public:
     explicit ContentSink(std::string outDir);
 
     // Writes bytes to the game-relative path (backslashes or slashes), creating
-    // directories. Returns false and remembers the error when writing fails.
+    // directories; a directory already written under another letter case is reused. Returns false and remembers the error when writing fails.
     // An existing file with the same bytes is left untouched unless always is set.
     bool WriteFile(std::string_view gamePath, std::span<const std::uint8_t> bytes, bool always = false);
     bool WriteText(std::string_view gamePath, std::string_view text, bool always = false);
@@ -61,7 +62,12 @@ public:
     Typeface& Fonts() { return typeface_; }
 
 private:
+    // A path with each directory spelt as it was first written, so that names
+    // the game spells differently ("Levels", "levels") share one directory.
+    std::string CanonicalPath(std::string_view gamePath);
+
     std::string outDir_;
+    std::map<std::string, std::string> directorySpelling_;  // lower-case directory -> first spelling
     std::vector<Written> files_;
     std::vector<SheetEntry> pictures_;
     std::string error_;
@@ -86,9 +92,16 @@ struct ForgeOptions {
 };
 
 // Runs the generators into options.outDir and writes "manifest.txt" there
-// (listing every other file); with a contact sheet path, also the sheet.
+// (listing every other file); with a contact sheet path, also the sheet. A
+// full run removes files of earlier runs that it no longer writes; a partial
+// run (options.only) keeps the other generators' files in the manifest.
 // Returns 0 on success; errors go to the returned message.
 int RunForge(const ForgeOptions& options, std::string& message);
+
+// Removes the files a previous manifest lists that are not in written (paths
+// relative to outDir, as in the manifest); paths leaving outDir are ignored.
+void RemoveStaleFiles(const std::string& outDir, const std::string& previousManifest,
+                      const std::vector<std::string>& written);
 
 // Lays the pictures out on one labelled PNG image.
 Image ContactSheet(const std::vector<ContentSink::SheetEntry>& pictures, Typeface& typeface);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace forge::style {
 
@@ -67,12 +69,26 @@ void Button(Image& image, Typeface& typeface, float x, float y, float width, flo
     const float radius = (height - 2 * inset) / 2;
     Panel(image, x + inset, y + inset, width - 2 * inset, height - 2 * inset, base, std::min(radius, 22.0f),
           std::max(2.5f, height * 0.06f));
-    const int size = static_cast<int>(std::min(height * 0.58f, 40.0f));
+    // A label may hold a line break; each line gets its share of the height.
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = label.find('\n', start);
+        lines.push_back(label.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    const float lineHeight = (height - 2 * inset) / static_cast<float>(lines.size());
+    const int size = static_cast<int>(std::min(lineHeight * 0.62f, 40.0f));
     TextStyle text = Plain(size);
     text.outlineWidth = std::max(1.5f, static_cast<float>(size) * 0.09f);
     text.shadowDrop = 2;
-    DrawText(image, typeface, label, text, x + width / 2, y + height / 2, Align::Centre, width - 2 * inset - 12,
-             height - 2 * inset);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        DrawText(image, typeface, lines[i], text, x + width / 2,
+                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre, width - 2 * inset - 10,
+                 lineHeight + 2);
+    }
 }
 
 void SkyBackdrop(Image& image, unsigned seed, Color top, Color bottom)

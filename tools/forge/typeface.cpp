@@ -223,6 +223,28 @@ Image RenderText(Typeface& typeface, std::string_view utf8, const TextStyle& sty
             }
         }
     }
+    // Crop to the ink so that captions centre on their letters, not on the line box.
+    int inkTop = mask.height;
+    int inkBottom = -1;
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            if (mask.value[static_cast<std::size_t>(y * mask.width + x)] > 0) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+                break;
+            }
+        }
+    }
+    if (inkBottom >= inkTop) {
+        const int from = std::max(0, inkTop - pad);
+        const int to = std::min(mask.height, inkBottom + 1 + pad);
+        Mask cropped;
+        cropped.width = mask.width;
+        cropped.height = to - from;
+        cropped.value.assign(mask.value.begin() + static_cast<std::ptrdiff_t>(from * mask.width),
+                             mask.value.begin() + static_cast<std::ptrdiff_t>(to * mask.width));
+        mask = std::move(cropped);
+    }
     Image out(mask.width, mask.height);
     const bool outlined = style.outline.a > 0 && style.outlineWidth > 0;
     const Mask outline = outlined ? Dilate(mask, style.outlineWidth) : mask;
@@ -233,8 +255,8 @@ Image RenderText(Typeface& typeface, std::string_view utf8, const TextStyle& sty
     if (outlined) {
         DrawMask(out, outline, 0, 0, Solid(style.outline));
     }
-    const float top = static_cast<float>(pad + metrics.ascender / 4);
-    const float bottom = static_cast<float>(pad + metrics.ascender);
+    const float top = static_cast<float>(pad);
+    const float bottom = static_cast<float>(mask.height - pad);
     DrawMask(out, mask, 0, 0, Vertical(style.top, style.bottom, top, bottom));
     return out;
 }
@@ -243,11 +265,30 @@ void DrawText(Image& image, Typeface& typeface, std::string_view utf8, TextStyle
               Align align, float maxWidth, float maxHeight)
 {
     Image text = RenderText(typeface, utf8, style);
-    while (style.size > 6 && ((maxWidth > 0 && static_cast<float>(text.Width()) > maxWidth) ||
-                              (maxHeight > 0 && static_cast<float>(text.Height()) > maxHeight))) {
-        style.size -= 1;
-        style.outlineWidth = std::max(1.0f, style.outlineWidth * 0.97f);
-        text = RenderText(typeface, utf8, style);
+    auto tooBig = [&](const Image& rendered) {
+        return (maxWidth > 0 && static_cast<float>(rendered.Width()) > maxWidth) ||
+               (maxHeight > 0 && static_cast<float>(rendered.Height()) > maxHeight);
+    };
+    if (tooBig(text)) {
+        // Jump close to the fitting size first, then step down; outlines shrink with the letters.
+        float factor = 1.0f;
+        if (maxWidth > 0) {
+            factor = std::min(factor, maxWidth / static_cast<float>(text.Width()));
+        }
+        if (maxHeight > 0) {
+            factor = std::min(factor, maxHeight / static_cast<float>(text.Height()));
+        }
+        const int original = style.size;
+        const float outline = style.outlineWidth;
+        const float drop = style.shadowDrop;
+        style.size = std::max(6, static_cast<int>(static_cast<float>(style.size) * factor) + 1);
+        do {
+            style.size -= 1;
+            const float scale = static_cast<float>(style.size) / static_cast<float>(original);
+            style.outlineWidth = std::max(1.0f, outline * scale);
+            style.shadowDrop = std::max(1.0f, drop * scale);
+            text = RenderText(typeface, utf8, style);
+        } while (style.size > 6 && tooBig(text));
     }
     float left = x;
     if (align == Align::Centre) {

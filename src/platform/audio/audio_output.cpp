@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +30,11 @@ AudioOutput::AudioOutput() : mixer_(std::make_unique<AudioMixer>())
 
 AudioOutput::~AudioOutput()
 {
+    if (silentRenderer_.joinable())
+    {
+        stopSilentRenderer_.store(true);
+        silentRenderer_.join();
+    }
     if (device_ != 0)
     {
         // Waits for a running callback to return, so the mixer outlives it.
@@ -40,11 +47,28 @@ AudioOutput::~AudioOutput()
     }
 }
 
+void AudioOutput::StartSilentRenderer()
+{
+    silentRenderer_ = std::thread([this] {
+        constexpr std::size_t kFrames = 1024;
+        const auto period = std::chrono::microseconds(kFrames * 1000000 / AudioMixer::kOutputRate);
+        std::vector<std::int16_t> scratch(kFrames * AudioMixer::kOutputChannels);
+        auto due = std::chrono::steady_clock::now();
+        while (!stopSilentRenderer_.load())
+        {
+            mixer_->Render(scratch);
+            due += period;
+            std::this_thread::sleep_until(due);
+        }
+    });
+}
+
 void AudioOutput::OpenDevice()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         deviceError_ = AudioError::NoDriver;
+        StartSilentRenderer();
         return;
     }
     subsystemStarted_ = true;
@@ -62,6 +86,7 @@ void AudioOutput::OpenDevice()
     if (device_ == 0)
     {
         deviceError_ = AudioError::NoDriver;
+        StartSilentRenderer();
         return;
     }
     deviceError_ = AudioError::None;

@@ -2,9 +2,10 @@
 // callback renders an AudioMixer.
 //
 // When no device opens (no sound card, no driver, a CI machine) the output
-// still exists with its mixer: every command is accepted and nothing is
-// heard, so the game behaves the same, silently. Nothing is shown to the
-// player for it; DeviceError() says why.
+// still exists with its mixer, rendered into nothing by a thread of its own
+// at the device's pace: voices end and tunes advance as they would be heard,
+// so the game behaves the same, silently. Nothing is shown to the player for
+// it; DeviceError() says why.
 //
 // The sound-effect and music systems share one output through OpenDefault();
 // tests and benchmarks use CreateSilent() and call Mixer().Render themselves.
@@ -12,8 +13,10 @@
 
 #include "platform/audio/audio_mixer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -38,11 +41,14 @@ public:
 private:
     AudioOutput();
     void OpenDevice();
+    void StartSilentRenderer();
 
     std::unique_ptr<AudioMixer> mixer_;
     std::uint32_t device_ = 0;
     bool subsystemStarted_ = false;
     AudioError deviceError_ = AudioError::NotInitialised;
+    std::thread silentRenderer_;
+    std::atomic<bool> stopSilentRenderer_{false};
 };
 
 }  // namespace platform

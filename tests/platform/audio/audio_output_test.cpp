@@ -82,12 +82,26 @@ TEST(AudioOutput, NoDeviceRunsSilentWithTheSameCommands)
     EXPECT_FALSE(output->HasDevice());
     EXPECT_EQ(output->DeviceError(), platform::AudioError::NoDriver);
 
+    // The mixer still runs at the device's pace: a short sound plays and ends.
     auto& mixer = output->Mixer();
-    const auto voice = mixer.CreateVoice(Tone());
-    EXPECT_NE(voice, 0u);
+    auto blip = std::make_shared<platform::PcmData>();
+    blip->samples.assign(441, 1000);  // 10 ms
+    const auto voice = mixer.CreateVoice(blip);
+    ASSERT_NE(voice, 0u);
     mixer.PlayVoice(voice, false);
-    EXPECT_TRUE(mixer.GetVoiceStatus(voice).exists);
-    EXPECT_EQ(mixer.GetVoiceStatus(voice).position, 0u);  // nothing renders
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto finished = [&] {
+        const auto status = mixer.GetVoiceStatus(voice);
+        return status.starts == 1 && !status.playing;
+    };
+    while (!finished() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto status = mixer.GetVoiceStatus(voice);
+    EXPECT_EQ(status.starts, 1u);
+    EXPECT_FALSE(status.playing);
+    EXPECT_EQ(status.position, 0u);  // played to its end and rewound
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "platform/launch_options.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::LaunchOptions Parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "quorbit");
+    return platform::ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
+{
+    platform::LaunchOptions o = Parse({"--data", "/d", "-textures\\hi", "--windowed", "--headless", "--frames", "12",
+                                       "--seed", "4294967295", "--practice", "3", "--autopilot", "--screenshot",
+                                       "shot.png", "--unknown", "word"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_TRUE(o.windowed);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.practice, 3);
+    EXPECT_TRUE(o.autopilot);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.commandLine, "-textures\\hi --unknown word");
+
+    platform::LaunchOptions none = Parse({});
+    EXPECT_EQ(none.error, "");
+    EXPECT_EQ(none.frames, 0);
+    EXPECT_EQ(none.practice, -1);
+    EXPECT_FALSE(none.hasSeed);
+    EXPECT_EQ(none.commandLine, "");
+}
+
+TEST(LaunchOptionsTest, MalformedValuesAreErrors)
+{
+    std::vector<std::vector<const char*>> bad = {
+        {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--frames", "5x"}, {"--seed", "-1"},
+        {"--practice", ""}, {"--data"}, {"--screenshot"}, {"--seed", "99999999999"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_NE(Parse(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    }
+}
+
+}  // namespace
