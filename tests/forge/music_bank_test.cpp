@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -188,10 +191,22 @@ TEST(MusicBank, EveryTunePlaysItsOwnInstrumentsAndNoOther)
     }
 }
 
-TEST(MusicBank, TheModuleIsWrittenTheSameEveryTime)
+std::vector<std::uint8_t> ReadBuildContent(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(QUORBIT_CONTENT_DIR) / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The build's content was written by a separate run of the tool: this
+// process must compose the very same bytes.
+TEST(MusicBank, TheModuleAndJukeboxAreTheSameInEveryRun)
 {
     ASSERT_FALSE(ModuleBytes().empty());
-    EXPECT_EQ(platform::WriteXm(ComposeMusic().song), ModuleBytes());
+    EXPECT_EQ(ReadBuildContent("music/music.mo3"), ModuleBytes());
+    std::string jukebox;
+    ASSERT_TRUE(FormatJukebox(Bank().jukebox, &jukebox));
+    const std::vector<std::uint8_t> built = ReadBuildContent("jukebox.xml");
+    EXPECT_EQ(std::string(built.begin(), built.end()), jukebox);
 }
 
 struct Playback {

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -186,10 +189,17 @@ TEST(SoundBank, FilesDecodeToWhatWasRenderedWithStableBytes)
     }
 }
 
-TEST(SoundBank, RenderingTwiceGivesTheSameSamples)
+// The build's content was written by a separate run of the tool: this
+// process must render and encode the very same bytes.
+TEST(SoundBank, EveryRunWritesTheSameBytes)
 {
-    for (const char* name : {"crumble", "ballbreak", "fan-blow"}) {
-        EXPECT_EQ(RenderSound(Recipe(name)), Rendered().at(name)) << name;
+    for (const char* name : {"crumble", "ballbreak", "fan-blow", "whistle"}) {
+        const SoundFile file = EncodeSound(Recipe(name), Rendered().at(name));
+        std::string relative = file.gamePath;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        std::ifstream in(std::filesystem::path(QUORBIT_CONTENT_DIR) / relative, std::ios::binary);
+        const std::vector<std::uint8_t> built{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(built, file.bytes) << name;
     }
 }
 
