@@ -74,6 +74,31 @@ TEST(AppWindowTest, WindowOpensAndCloseEndsTheLoop)
         delete gadget;
         app.SetLoopSource(nullptr);
 
+        // Alt+Enter through SDL's queue: full screen, then back to the window
+        // at its old client size.
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            SDL_Event down{};
+            down.type = SDL_KEYDOWN;
+            down.key.windowID = app.window->Id();
+            down.key.keysym.sym = SDLK_RETURN;
+            down.key.keysym.mod = KMOD_LALT;
+            SDL_Event up = down;
+            up.type = SDL_KEYUP;
+            SDL_PushEvent(&down);
+            SDL_PushEvent(&down);   // auto-repeat: no second toggle
+            SDL_PushEvent(&up);
+            platform::WindowMessage message;
+            while (platform::PollWindowMessage(message)) {
+                app.WindowProcedure(message);
+            }
+            EXPECT_EQ(app.fullscreen, toggle == 0);
+            bool desktop = (SDL_GetWindowFlags(app.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            EXPECT_EQ(desktop, toggle == 0);
+        }
+        SDL_GetWindowSize(app.window->Handle(), &width, &height);
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 600);
+
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
         key.key.windowID = app.window->Id();
