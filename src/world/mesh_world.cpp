@@ -51,6 +51,7 @@ void MeshWorld::InstanceTree(const MeshWorld& from, MeshWorld& to, MeshWorld* ro
     to.indexed = from.indexed;
     to.shared = from.shared;
     to.instance = true;
+    to.stripTable = from.stripTable;
     for (const auto& child : from.children) {
         auto copy = std::unique_ptr<MeshWorld>(new MeshWorld(from.graphics, rootNode));
         InstanceTree(*child, *copy, rootNode);
@@ -62,15 +63,6 @@ std::unique_ptr<MeshWorld> MeshWorld::MakeInstance(const MeshWorld& source) {
     auto world = std::make_unique<MeshWorld>(source.graphics);
     InstanceTree(source, *world, world.get());
     return world;
-}
-
-std::span<const MeshVertex> MeshWorld::StripVertices(const Strip& strip) const {
-    if (!strip.vertices.empty() || !shared->loadedFromMeshWorld) return Mesh::StripVertices(strip);
-    const auto& table = shared->vertices;
-    std::size_t first = static_cast<std::size_t>(std::max(strip.firstVertex, 0));
-    std::size_t count = static_cast<std::size_t>(std::max(strip.triangleCount, 0)) + 2;
-    if (first > table.size() || count > table.size() - first) return {};
-    return std::span<const MeshVertex>(table).subspan(first, count);
 }
 
 void MeshWorld::SetLoadedFlag(bool loaded) { shared->loadedFromMeshWorld = loaded; }
@@ -116,6 +108,7 @@ bool MeshWorld::ReadMeshWorldBytes(std::span<const std::uint8_t> bytes) {
     root = this;
     shared = std::make_shared<WorldShared>();
     instance = false;
+    stripTable = nullptr;
     ownedTransform = std::make_unique<Matrix>();
     transform = ownedTransform.get();
     if (!file) return false;
@@ -166,6 +159,7 @@ void MeshWorld::ReadNode(const meshfile::WorldFileNode& node, MeshWorld* rootNod
     data->box.min = ToVector(node.box.min);
     data->box.max = ToVector(node.box.max);
     data->sphereValid = false;
+    stripTable = &rootNode->shared->vertices;
     for (const auto& childNode : node.children) {
         children.push_back(std::unique_ptr<MeshWorld>(new MeshWorld(graphics, rootNode)));
         children.back()->ReadNode(childNode, rootNode);

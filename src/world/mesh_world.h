@@ -136,9 +136,6 @@ public:
     // Casts a round shadow under a point onto the level (see mesh_world_shadow.cpp).
     void DrawShadow(float x, float y, float z, float radius, Texture* texture, float strength, bool first);
 
-    // Strips of a ".meshworld" world draw from the shared vertex table.
-    std::span<const MeshVertex> StripVertices(const Strip& strip) const override;
-
     // --- tree
     MeshWorld& AddChild();
     bool IsGroup() const { return !children.empty(); }
