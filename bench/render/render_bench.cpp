@@ -9,13 +9,14 @@
 // Every picture and the font are generated into a temporary content folder
 // at start.
 //
-//   bench_render [--frames N] [--png FILE] [--no-3d] [--no-2d]
+//   bench_render [--frames N] [--png FILE] [--no-3d] [--no-2d] [--lights N]
 //
 // --no-3d and --no-2d leave out the mesh or the sprites and text, to see
 // where the time goes. Headless: SDL_VIDEODRIVER=offscreen.
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -141,11 +142,13 @@ int main(int argc, char** argv) {
   int frames = 300;
   std::string png;
   bool draw3d = true, draw2d = true;
+  int lightCount = 8;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
     else if (std::strcmp(argv[i], "--no-3d") == 0) draw3d = false;
     else if (std::strcmp(argv[i], "--no-2d") == 0) draw2d = false;
+    else if (std::strcmp(argv[i], "--lights") == 0 && i + 1 < argc) lightCount = std::clamp(std::atoi(argv[++i]), 0, 8);
   }
   platform::SetHeadless(true);  // a missing file is reported on stderr, not in a box
   const std::filesystem::path root =
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
       materials.push_back(std::move(m));
     }
     std::vector<std::unique_ptr<Light>> lights;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < lightCount; ++i) {
       auto light = std::make_unique<Light>(&graphics);
       light->type = i < 2 ? LightType::Directional : LightType::Point;
       light->diffuse = Colour(0.3f + 0.08f * static_cast<float>(i), 0.35f, 0.5f - 0.04f * static_cast<float>(i));
@@ -280,7 +283,9 @@ int main(int argc, char** argv) {
     std::printf("  sent to the GPU     %lld draws per frame (draws from memory under unchanged state merged)\n",
                 static_cast<long long>(perFrame.submitted));
     std::printf("  scene               %s%s\n",
-                draw3d ? "mesh of 50000 triangles in 25 subsets, 8 lights, fog, mip-mapped texture; " : "",
+                draw3d ? ("mesh of 50000 triangles in 25 subsets, " + std::to_string(lightCount) +
+                          " lights, fog, mip-mapped texture; ").c_str()
+                       : "",
                 draw2d ? "200 sprites, 2000 glyphs of text" : "");
     if (!png.empty() && !WritePng(png, w, h, pixels.data(), false)) status = 1;
 

@@ -3,6 +3,8 @@
 
 #include "app/app.h"
 
+#include <cstdlib>
+
 namespace app_link {
 
 void SetStep(App* app, const char* text)
@@ -28,6 +30,15 @@ void DeviceRestored(App* app)
         app->RefreshScale();
         app->DeviceRestored();
     }
+}
+
+void EndProcess(App* app, int exitCode)
+{
+    if (app != nullptr && app->endProcess) {
+        app->endProcess(exitCode);
+        return;
+    }
+    std::exit(exitCode);
 }
 
 }  // namespace app_link

@@ -19,4 +19,7 @@ float ScaleY(App* app);
 SettingsStore* Settings(App* app);
 // RefreshScale, then DeviceRestored.
 void DeviceRestored(App* app);
+// Ends the process with the exit code, through the App's endProcess when there is an App (tests replace
+// it, and it may then return).
+void EndProcess(App* app, int exitCode);
 }  // namespace app_link

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "graphics/app_link.h"
@@ -187,7 +186,7 @@ bool IsSixteenBit(DisplayFormat format)
 
 // The start-up failure box for a machine without a usable device; the App then shows its own message.
 const char* const Graphics::kDeviceErrorCaption = "Graphics Error";
-const char* const Graphics::kDeviceErrorText = "Failed: no OpenGL 3.3 core graphics device";
+const char* const Graphics::kDeviceErrorText = "Failed: no graphics device could be created";
 
 namespace {
 
@@ -419,9 +418,11 @@ void Graphics::Defaults()
 
 void Graphics::FailReset(ResultCode code)
 {
+    // A failed reset leaves nothing to draw with: the program ends, with a failure exit code like every
+    // other start-up or device failure of the frame.
     char name[256];
     platform::ShowMessageBox("Graphics::Reset", GetResultName(code, name, sizeof name));
-    std::exit(0);
+    app_link::EndProcess(app, 1);
 }
 
 void Graphics::Reset(platform::Window* windowHandle, int targetWidth, int targetHeight, bool fullscreenMode)
@@ -432,10 +433,12 @@ void Graphics::Reset(platform::Window* windowHandle, int targetWidth, int target
     fullscreen = fullscreenMode;
     if (!device_) {
         FailReset(result::kInvalidCall);
+        return;
     }
     hasStencil = fullscreen ? fullscreenDepthHasStencil : windowedDepthHasStencil;
     if (!device_->ResizeTarget(width, height)) {
         FailReset(result::kNotAvailable);
+        return;
     }
     SetSplit(0, 0);
     ReapplyAll();

@@ -148,7 +148,7 @@ public:
     void Initialize(platform::Window* window, int width, int height, bool fullscreen) override;
     bool InitializeFailed() const override { return failed; }
     // Rebuilds the target for the new size and re-applies all state. A failure shows the result's name in a
-    // box captioned "Graphics::Reset" and ends the process with exit code 0.
+    // box captioned "Graphics::Reset" and ends the process (exit code 1).
     void Reset(platform::Window* window, int width, int height, bool fullscreen) override;
     void Restore() override;
     void SetWorldIdentity() override { SetWorldTransform(nullptr); }
@@ -306,8 +306,8 @@ private:
     void ApplyProjection();
     void RebuildFrustum();
     void ReapplyAll();
-    // Ends the process after a failed reset.
-    [[noreturn]] void FailReset(ResultCode code);
+    // Shows the failed reset and ends the process.
+    void FailReset(ResultCode code);
 
     std::unique_ptr<platform::GpuDevice> device_;
     DeviceFactory deviceFactory_;

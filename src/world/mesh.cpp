@@ -133,8 +133,9 @@ std::span<const MeshVertex> Mesh::StripVertices(const Strip& strip) const {
     if (!strip.vertices.empty()) return strip.vertices;
     std::size_t first = static_cast<std::size_t>(std::max(strip.firstVertex, 0));
     std::size_t count = static_cast<std::size_t>(std::max(strip.triangleCount, 0)) + 2;
-    if (!data->packed || first > data->vertices.size() || count > data->vertices.size() - first) return {};
-    return std::span<const MeshVertex>(data->vertices).subspan(first, count);
+    const std::vector<MeshVertex>* table = stripTable ? stripTable : data->packed ? &data->vertices : nullptr;
+    if (!table || first > table->size() || count > table->size() - first) return {};
+    return std::span<const MeshVertex>(*table).subspan(first, count);
 }
 
 GeomObject& Mesh::AddObject(std::string_view name, const MeshMaterial& material) {
@@ -312,8 +313,10 @@ void Mesh::BuildObjectMeshes() {
 
 void Mesh::BuildIndexedMesh() {
     std::size_t corners = 0;
-    for (const auto& object : data->objects)
+    for (const auto& object : data->objects) {
+        corners += object->faces.size() * 3;
         for (const Strip& strip : object->strips) corners += StripVertices(strip).size();
+    }
     IndexedMeshBuilder builder(meshdevice::DeviceOf(graphics), meshdevice::DynamicMeshesOf(graphics),
                                4 * corners + 1, data->cacheName);
     int subset = 0;
@@ -388,6 +391,11 @@ std::optional<std::vector<std::uint8_t>> Mesh::WriteMeshBytes() const {
     file.box.min = {data->box.min.x, data->box.min.y, data->box.min.z};
     file.box.max = {data->box.max.x, data->box.max.y, data->box.max.z};
     return meshfile::WriteMeshFile(file);
+}
+
+bool Mesh::SaveMesh(const std::string& path) const {
+    auto bytes = WriteMeshBytes();
+    return bytes && platform::WriteFileAtomic(path, *bytes);
 }
 
 meshfile::AseScene Mesh::ToAseScene() const {

@@ -155,9 +155,12 @@ public:
     void CompileStrips();
     // The ".mesh" form of this model (std::nullopt when an object is not stripped or a name is too long).
     std::optional<std::vector<std::uint8_t>> WriteMeshBytes() const;
+    // Writes WriteMeshBytes to an on-disk path through a temporary file; false when it cannot.
+    bool SaveMesh(const std::string& path) const;
     meshfile::AseScene ToAseScene() const;
-    // The vertices of a strip: its own copy, or its range of the packed array once compiled.
-    virtual std::span<const MeshVertex> StripVertices(const Strip& strip) const;
+    // The vertices of a strip: its own copy, or its range of the packed array once compiled (of the world's
+    // shared vertex table for a mesh world read from a file). Empty when the range lies outside the table.
+    std::span<const MeshVertex> StripVertices(const Strip& strip) const;
     // Adds an object built in code (tests, content tool); the material is appended and used by it.
     GeomObject& AddObject(std::string_view name, const MeshMaterial& material);
     // Grows the box by every face corner and strip vertex of every object.
@@ -185,6 +188,8 @@ protected:
 
     Graphics* graphics = nullptr;
     std::shared_ptr<MeshData> data;
+    // When set, strips without copies index this table instead of data->vertices (mesh worlds).
+    const std::vector<MeshVertex>* stripTable = nullptr;
     bool ownsData = true;
     bool indexed = false;
 };

@@ -51,6 +51,7 @@ void MeshWorld::InstanceTree(const MeshWorld& from, MeshWorld& to, MeshWorld* ro
     to.indexed = from.indexed;
     to.shared = from.shared;
     to.instance = true;
+    to.stripTable = from.stripTable;
     for (const auto& child : from.children) {
         auto copy = std::unique_ptr<MeshWorld>(new MeshWorld(from.graphics, rootNode));
         InstanceTree(*child, *copy, rootNode);
@@ -62,15 +63,6 @@ std::unique_ptr<MeshWorld> MeshWorld::MakeInstance(const MeshWorld& source) {
     auto world = std::make_unique<MeshWorld>(source.graphics);
     InstanceTree(source, *world, world.get());
     return world;
-}
-
-std::span<const MeshVertex> MeshWorld::StripVertices(const Strip& strip) const {
-    if (!strip.vertices.empty() || !shared->loadedFromMeshWorld) return Mesh::StripVertices(strip);
-    const auto& table = shared->vertices;
-    std::size_t first = static_cast<std::size_t>(std::max(strip.firstVertex, 0));
-    std::size_t count = static_cast<std::size_t>(std::max(strip.triangleCount, 0)) + 2;
-    if (first > table.size() || count > table.size() - first) return {};
-    return std::span<const MeshVertex>(table).subspan(first, count);
 }
 
 void MeshWorld::SetLoadedFlag(bool loaded) { shared->loadedFromMeshWorld = loaded; }
@@ -116,6 +108,7 @@ bool MeshWorld::ReadMeshWorldBytes(std::span<const std::uint8_t> bytes) {
     root = this;
     shared = std::make_shared<WorldShared>();
     instance = false;
+    stripTable = nullptr;
     ownedTransform = std::make_unique<Matrix>();
     transform = ownedTransform.get();
     if (!file) return false;
@@ -166,6 +159,7 @@ void MeshWorld::ReadNode(const meshfile::WorldFileNode& node, MeshWorld* rootNod
     data->box.min = ToVector(node.box.min);
     data->box.max = ToVector(node.box.max);
     data->sphereValid = false;
+    stripTable = &rootNode->shared->vertices;
     for (const auto& childNode : node.children) {
         children.push_back(std::unique_ptr<MeshWorld>(new MeshWorld(graphics, rootNode)));
         children.back()->ReadNode(childNode, rootNode);
@@ -270,6 +264,20 @@ std::optional<std::vector<std::uint8_t>> MeshWorld::WriteMeshWorldBytes() const 
     return meshfile::WriteWorldFile(file);
 }
 
+bool MeshWorld::SaveMeshWorld(const std::string& path) const {
+    auto bytes = WriteMeshWorldBytes();
+    return bytes && platform::WriteFileAtomic(path, *bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> MeshWorld::BuildCacheBytes() {
+    auto device = platform::CreateNullDevice(1, 1);  // optimises on the CPU like any device
+    IndexedMeshBuilder builder(device.get(), false, LevelCapacity(), "");
+    int subset = 0;
+    FeedIndexed(builder, subset);
+    if (!builder.Finish() || builder.Data().vertices.size() > 0x10000) return std::nullopt;
+    return meshfile::WriteCacheFile(builder.Data());
+}
+
 // ---------------------------------------------------------------------------------------- level mesh
 
 void MeshWorld::FeedIndexed(IndexedMeshBuilder& builder, int& subset) {
@@ -281,10 +289,23 @@ void MeshWorld::FeedIndexed(IndexedMeshBuilder& builder, int& subset) {
     }
 }
 
+std::size_t MeshWorld::LevelCapacity() const {
+    // 4 x the vertex count, but never less than one vertex per triangle corner: corners that match nothing
+    // (a NaN never compares equal) each take a vertex, and a file must not be able to reach the capacity.
+    std::size_t triangles = 0;
+    std::vector<const MeshWorld*> nodes{this};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (const auto& child : nodes[i]->children) nodes.push_back(child.get());
+        for (const auto& object : nodes[i]->data->objects)
+            for (const Strip& strip : object->strips) triangles += static_cast<std::size_t>(std::max(strip.triangleCount, 0));
+    }
+    return std::max(4 * shared->vertices.size(), 3 * triangles) + 1;
+}
+
 void MeshWorld::BuildIndexed() {
     if (root != this) return;
     IndexedMeshBuilder builder(meshdevice::DeviceOf(graphics), meshdevice::DynamicMeshesOf(graphics),
-                               4 * shared->vertices.size() + 1, shared->cacheName);
+                               LevelCapacity(), shared->cacheName);
     int subset = 0;
     FeedIndexed(builder, subset);
     shared->levelMesh = builder.Finish();

@@ -120,6 +120,11 @@ public:
     // The ".meshworld" form of this tree (std::nullopt when it cannot be stored: an object not stripped
     // into the shared table, a name too long).
     std::optional<std::vector<std::uint8_t>> WriteMeshWorldBytes() const;
+    // Writes WriteMeshWorldBytes to an on-disk path through a temporary file; false when it cannot.
+    bool SaveMeshWorld(const std::string& path) const;
+    // The ".cached" bytes of this world's level mesh, built and optimised without a GPU, for the content
+    // tool to ship beside the ".meshworld" (std::nullopt when the mesh has too many vertices for the file).
+    std::optional<std::vector<std::uint8_t>> BuildCacheBytes();
     // Collects, through the whole tree, the objects whose name equals text.
     void FindObjects(std::string_view text, std::vector<GeomObject*>& result);
     // The path of that name (any case), or null.
@@ -130,9 +135,6 @@ public:
     void InstallLights();
     // Casts a round shadow under a point onto the level (see mesh_world_shadow.cpp).
     void DrawShadow(float x, float y, float z, float radius, Texture* texture, float strength, bool first);
-
-    // Strips of a ".meshworld" world draw from the shared vertex table.
-    std::span<const MeshVertex> StripVertices(const Strip& strip) const override;
 
     // --- tree
     MeshWorld& AddChild();
@@ -160,6 +162,7 @@ protected:
     void DrawLevelObject(GeomObject& object);
     void ShadowNode(const Vector3& worldPoint, float radius, float strength);
     void FeedIndexed(class IndexedMeshBuilder& builder, int& subset);
+    std::size_t LevelCapacity() const;
     void CollectFlat(std::vector<MeshFace>& flat);
     void WriteNode(meshfile::WorldFileNode& node) const;
     bool SubdivideCells(const std::array<float, 3>& start, const std::array<int, 3>& counts,

@@ -144,9 +144,10 @@ public:
         messages.erase(messages.begin());
         return true;
     }
-    std::uint32_t WindowUnderPointer() override { return 0; }
+    std::uint32_t WindowUnderPointer() override { return under; }
 
     std::uint32_t now = 0;
+    std::uint32_t under = 0;   // window id under the pointer
     int passes = 0;
     std::function<void()> onYield;
     std::vector<platform::WindowMessage> messages;

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "app/app_fixture.h"
 #include "platform/paths.h"
 #include "support/test_dir.h"
 
@@ -49,6 +52,52 @@ TEST(AppWindowTest, WindowOpensAndCloseEndsTheLoop)
         EXPECT_EQ(width, 800);
         EXPECT_EQ(height, 600);
         EXPECT_NE(SDL_GetWindowFlags(app.window->Handle()) & SDL_WINDOW_OPENGL, 0u);
+
+        // The pointer crossing the window's edge takes the hover away.
+        ScriptedSource crossing;
+        crossing.under = app.window->Id();
+        app.SetLoopSource(&crossing);
+        std::vector<std::string> log;
+        RecordingGadget* gadget = new RecordingGadget(&app, "g", 0, 0, 800, 600, &log);
+        app.gadgets->Add(gadget);
+        app.MouseMove(10, 10);
+        app.Update();   // entering: the hover is dropped until the next move
+        EXPECT_EQ(app.gadgets->hover, nullptr);
+        app.MouseMove(11, 11);
+        app.Update();   // still inside: hover stays
+        EXPECT_EQ(app.gadgets->hover, gadget);
+        crossing.under = 0;
+        app.Update();   // left the window
+        EXPECT_EQ(app.gadgets->hover, nullptr);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "g:MouseLeave"), 2);
+        app.gadgets->Remove(gadget);
+        delete gadget;
+        app.SetLoopSource(nullptr);
+
+        // Alt+Enter through SDL's queue: full screen, then back to the window
+        // at its old client size.
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            SDL_Event down{};
+            down.type = SDL_KEYDOWN;
+            down.key.windowID = app.window->Id();
+            down.key.keysym.sym = SDLK_RETURN;
+            down.key.keysym.mod = KMOD_LALT;
+            SDL_Event up = down;
+            up.type = SDL_KEYUP;
+            SDL_PushEvent(&down);
+            SDL_PushEvent(&down);   // auto-repeat: no second toggle
+            SDL_PushEvent(&up);
+            platform::WindowMessage message;
+            while (platform::PollWindowMessage(message)) {
+                app.WindowProcedure(message);
+            }
+            EXPECT_EQ(app.fullscreen, toggle == 0);
+            bool desktop = (SDL_GetWindowFlags(app.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            EXPECT_EQ(desktop, toggle == 0);
+        }
+        SDL_GetWindowSize(app.window->Handle(), &width, &height);
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 600);
 
         SDL_Event key{};
         key.type = SDL_KEYDOWN;

@@ -107,6 +107,20 @@ TEST_F(AppLinkTest, ResetTellsTheApp)
     EXPECT_EQ(app.restored, 2);
 }
 
+TEST_F(AppLinkTest, FailedResetShowsTheResultAndEnds)
+{
+    Graphics& g = MakeAppGraphics();
+    g.Initialize(nullptr, 800, 600, false);
+    int ended = -1;
+    app.endProcess = [&ended](int code) { ended = code; };
+    testing::internal::CaptureStderr();
+    g.Reset(nullptr, 0, 0, false);  // no target of that size can be made
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes, "Graphics::Reset: D3DERR_NOTAVAILABLE\n");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(app.restored, 0);
+}
+
 // The App making this Graphics on its real window: the GL device on that window, or, when none can be
 // made, the device box, then the App's own box and the end of the process.
 class GraphicsApp : public App {
@@ -150,7 +164,8 @@ TEST_F(AppLinkTest, AppStartUpMakesTheDeviceOnItsWindowOrEnds)
         EXPECT_EQ(g->InitializeFailed(), fail);
         if (fail) {
             EXPECT_NE(ended, -1);
-            EXPECT_EQ(boxes.find(std::string(Graphics::kDeviceErrorCaption) + ": "), 0u) << boxes;
+            EXPECT_NE(boxes.find(std::string(Graphics::kDeviceErrorCaption) + ": "), std::string::npos) << boxes;
+            EXPECT_LT(boxes.find(Graphics::kDeviceErrorCaption), boxes.find(App::kGraphicsErrorCaption)) << boxes;
             EXPECT_NE(boxes.find(App::kGraphicsErrorCaption), std::string::npos) << boxes;
         } else {
             EXPECT_EQ(ended, -1);

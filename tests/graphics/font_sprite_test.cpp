@@ -80,6 +80,42 @@ TEST_F(FontSpriteTest, SpriteColourAlphaBlendsAndRotates)
     EXPECT_EQ(recorder->draws.back().screen[3].y, 46.0f);
 }
 
+TEST_F(FontSpriteTest, BillboardsFaceTheCamera)
+{
+    WriteImage("textures/sign.png", 4, 2, 255, 255, 255, 255, false);
+    Graphics& g = MakeGraphics();
+    Sprite sprite(&g, "sign.png");
+    struct Case {
+        const char* what;
+        Vector3 eye;
+        Vector3 topLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"looking along +z", Vector3(0, 0, -10), Vector3(-2, 1, 0), Vector3(2, -1, 0)},
+        {"looking along +x", Vector3(-10, 0, 0), Vector3(0, 1, 2), Vector3(0, -1, -2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.SetView(MatrixLookAtLH(c.eye, Vector3(0, 0, 0), Vector3(0, 1, 0)));
+        Matrix4 moved = MatrixTranslation(5, 5, 5);
+        g.SetWorldTransform(&moved);
+        recorder->draws.clear();
+        sprite.DrawBillboard(0, 0, 0, 1.0f);
+        ASSERT_EQ(recorder->draws.size(), 1u);
+        const RecordedDraw& d = recorder->draws[0];
+        ASSERT_EQ(d.world.size(), 4u);
+        EXPECT_NEAR(d.world[0].x, c.topLeft.x, 1e-5f);
+        EXPECT_NEAR(d.world[0].y, c.topLeft.y, 1e-5f);
+        EXPECT_NEAR(d.world[0].z, c.topLeft.z, 1e-5f);
+        EXPECT_NEAR(d.world[3].x, c.bottomRight.x, 1e-5f);
+        EXPECT_NEAR(d.world[3].z, c.bottomRight.z, 1e-5f);
+        EXPECT_EQ(d.world[0].nz, -1.0f);
+        EXPECT_EQ(d.world[3].u, 1.0f);
+        EXPECT_TRUE(d.state.lighting);  // drawn in 3D mode
+        EXPECT_EQ(g.world, Matrix4());  // with the identity world transform
+    }
+}
+
 TEST_F(FontSpriteTest, GlyphSpritesUseTheirSheetRectangle)
 {
     WriteFont("fonts/test", WriteFontDescription(TestDescription()));

@@ -315,7 +315,7 @@ TEST_F(GraphicsTest, MissingDeviceFailsStartUp)
     graphics->Initialize(nullptr, 800, 600, false);
     const std::string boxes = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(graphics->InitializeFailed());
-    EXPECT_EQ(boxes, "Graphics Error: Failed: no OpenGL 3.3 core graphics device\n");
+    EXPECT_EQ(boxes, "Graphics Error: Failed: no graphics device could be created\n");
     // Drawing on a failed device is harmless.
     graphics->BeginScene();
     graphics->FillRect(0, 0, 10, 10, Colour(1, 1, 1, 1));

@@ -145,6 +145,33 @@ TEST_F(LoaderTest, OneItemPerDrawnFrameWithProgressAndOneFinish)
     EXPECT_EQ(app.finishes, 1);
 }
 
+// Driven by the App's gadget manager as the game drives it: the loader is deleted after it finished.
+TEST_F(LoaderTest, GadgetManagerDeletesTheFinishedLoader)
+{
+    struct WatchedLoader : LoaderGadget {
+        WatchedLoader(App* owner, Graphics* target, bool* deleted) : LoaderGadget(owner, target), gone(deleted) {}
+        ~WatchedLoader() override { *gone = true; }
+        bool* gone;
+    };
+    bool deleted = false;
+    FakeObject* mesh = nullptr;
+    auto* managed = new WatchedLoader(&app, graphics.get(), &deleted);
+    managed->factories = loader->factories;
+    managed->AddMesh(&mesh, "m");
+    managed->Seal();
+    app.gadgets->Add(managed);
+    app.gadgets->UpdateAll();  // no draw yet
+    EXPECT_EQ(mesh, nullptr);
+    app.gadgets->DrawAll(graphics.get());
+    app.gadgets->UpdateAll();  // loads the one item, finishes, and the manager deletes the killed loader
+    EXPECT_NE(mesh, nullptr);
+    EXPECT_EQ(app.finishes, 1);
+    EXPECT_TRUE(deleted);
+    app.gadgets->DrawAll(graphics.get());
+    app.gadgets->UpdateAll();
+    EXPECT_EQ(app.finishes, 1);
+}
+
 TEST_F(LoaderTest, EmptyQueueFinishesAtTheFirstUpdateAfterADraw)
 {
     loader->Seal();

@@ -55,7 +55,9 @@ TEST_F(TextureTest, DirectorySearchOrder)
         if (c.inRoot) WriteImage("pic.png", 2, 2);
         Graphics& g = MakeGraphics();
         g.SetOptionText(c.option);
+        testing::internal::CaptureStderr();
         Texture* texture = g.LoadTexture("pic.png", false);
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(texture->width, c.expectedWidth);
         EXPECT_EQ(texture->d3dTexture != nullptr, c.expectedWidth != 0);
     }

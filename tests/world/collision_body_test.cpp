@@ -219,6 +219,28 @@ TEST(PhysicsBodyContact, AWallKeepsAlmostAllTheSpeed) {
     EXPECT_LE(rig.position.x, 50.0f - kRadius + 1e-3f);
 }
 
+TEST(PhysicsBodyContact, ASlidingColliderKeepsTheSpeedAndLosesTheNormalComponent) {
+    CollisionMesh wall;
+    AddWallFacingMinusX(wall.AddObject("wall"), 50.0f, 500.0f);
+    wall.ComputeBoxes();
+    Rig rig(wall);
+    rig.collider.slide = true;
+    rig.position = {0, 0, 0};
+    rig.body.velocity = {60, 0, 30};
+    rig.body.SetGravity(0.0f);
+    rig.body.ClearDamping();
+    rig.Step();
+    const CollisionResult* contact = rig.FirstContact();
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->kind, ResponseKind::Slide);
+    const float speed = std::sqrt(60.0f * 60.0f + 30.0f * 30.0f);
+    EXPECT_NEAR(rig.body.velocity.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(rig.body.velocity.z, speed, 1e-3f);
+    // Stopped against the wall at x = 40 (z = 20 there), then the motion's own tangent part along it.
+    EXPECT_NEAR(rig.position.x, 40.0f, 0.01f);
+    EXPECT_NEAR(rig.position.z, 50.0f, 0.01f);
+}
+
 struct NamedObjectCase {
     std::string name;
     bool blocks;

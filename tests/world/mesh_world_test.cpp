@@ -2,6 +2,7 @@
 #include "world/mesh_world.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -375,4 +376,58 @@ TEST_F(WorldFixture, SubdivideGridUsesCubicCellsOnAGrid) {
     untouched.SubdivideGrid(0, false);
     untouched.Subdivide(0, 1, 1, false);
     EXPECT_TRUE(untouched.Children().empty());
+}
+
+TEST_F(WorldFixture, ACacheShippedBesideTheWorldIsUsed) {
+    MeshWorld built(nullptr);
+    ASSERT_TRUE(built.ReadMeshWorldBytes(SampleWorldBytes()));
+    auto cache = built.BuildCacheBytes();
+    ASSERT_TRUE(cache);
+    auto parsed = meshfile::ReadCacheFile(*cache);
+    ASSERT_EQ(parsed.status, meshfile::CacheStatus::Loaded);
+    EXPECT_EQ(parsed.cache.attributes.size(), 12u);
+    ASSERT_TRUE(built.SaveMeshWorld(dir / "content/level2.meshworld"));
+    WriteContent("level2.cached", *cache);
+    MakeGraphics();
+    MeshWorld world(graphics.get());
+    world.LoadWorld("LEVEL2");
+    EXPECT_TRUE(world.Shared().indexed);
+    EXPECT_EQ(world.Shared().levelMesh->SubsetFaceCount(5), 2u);
+    // A cache that was loaded is not written again.
+    EXPECT_TRUE(platform::ResolveUnder(dir / "cache", "level2.cached").empty());
+}
+
+TEST_F(WorldFixture, AWorldImportedFromAseDrawsItsFacesFromMemory) {
+    std::string ase = "*MATERIAL_LIST {\r\n*MATERIAL_COUNT 1\r\n*MATERIAL 0 {\r\n*MATERIAL_DIFFUSE 1 1 1\r\n}\r\n}\r\n"
+                      "*GEOMOBJECT {\r\n*MESH {\r\n*MESH_NUMVERTEX 4\r\n*MESH_NUMFACES 2\r\n"
+                      "*MESH_VERTEX 0 0 100 0\r\n*MESH_VERTEX 1 10 100 0\r\n*MESH_VERTEX 2 0 110 0\r\n*MESH_VERTEX 3 10 110 0\r\n"
+                      "*MESH_FACE 0: A: 0 B: 1 C: 2\r\n*MESH_FACE 1: A: 1 B: 3 C: 2\r\n}\r\n*MATERIAL_REF 0\r\n}\r\n";
+    WriteContent("levels/soft.ase", std::vector<std::uint8_t>(ase.begin(), ase.end()));
+    MakeGraphics();
+    MeshWorld world(graphics.get());
+    world.LoadWorld("levels\\soft");
+    EXPECT_FALSE(world.Shared().loadedFromMeshWorld);
+    EXPECT_EQ(world.Shared().flatTriangles.size(), 2u);
+    recorder->worldDraws.clear();
+    world.Draw(true, 1);
+    ASSERT_EQ(recorder->worldDraws.size(), 2u);
+    EXPECT_EQ(recorder->worldDraws[0].kind, WorldDraw::Memory);
+    EXPECT_EQ(recorder->worldDraws[0].count, 1u);
+}
+
+// Found by fuzzing: corners that match nothing (NaN) each take a vertex of the level mesh; a file must never
+// drive the builder to its "Too many vertices" end.
+TEST_F(WorldFixture, UnmatchableVerticesNeverReachTheBuilderCapacity) {
+    meshfile::WorldFile w;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    w.vertices.assign(4, MeshVertex{nan, 0, 0, 0, 1, 0, 0, 0});
+    meshfile::WorldFileObject object{"FLOOR", {}, {}};
+    object.strips.assign(4, {2, 0});  // 16 strip vertices: as many as the reader allows for 4
+    w.root.objects = {object};
+    MeshWorld world(nullptr);
+    ASSERT_TRUE(world.ReadMeshWorldBytes(*meshfile::WriteWorldFile(w)));
+    world.BuildIndexed();
+    auto cache = world.BuildCacheBytes();
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(meshfile::ReadCacheFile(*cache).cache.vertices.size(), 24u);
 }

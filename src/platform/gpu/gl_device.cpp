@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -355,6 +356,16 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_SCISSOR_TEST);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // QUORBIT_GL_DEBUG=1 sends the driver's own reports of misuse to the SDL log
+    if (const char* debug = std::getenv("QUORBIT_GL_DEBUG"); debug != nullptr && *debug != '0' &&
+        epoxy_has_gl_extension("GL_KHR_debug")) {
+      glEnable(GL_DEBUG_OUTPUT);
+      glDebugMessageCallback(
+          [](GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
+            SDL_Log("GL%s: %s", type == GL_DEBUG_TYPE_ERROR ? " error" : "", message);
+          },
+          nullptr);
+    }
     dirty_ = gpu_detail::DirtyAll;
     return true;
   }
@@ -464,13 +475,13 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
 
   std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(std::size_t bytes, VertexFormat format,
                                                       BufferUsage usage) override {
-    if (bytes == 0) return nullptr;
+    if (bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
     return std::make_unique<GlVertexBuffer>(*this, bytes, format, usage);
   }
 
   std::unique_ptr<GpuMesh> CreateMesh(std::size_t faces, std::size_t vertices, VertexFormat format,
                                       BufferUsage usage) override {
-    if (faces == 0 || vertices == 0) return nullptr;
+    if (faces == 0 || vertices == 0 || faces > kMaxMeshElements || vertices > kMaxMeshElements) return nullptr;
     return std::make_unique<GlMesh>(faces, vertices, format, usage);
   }
 

@@ -160,5 +160,56 @@ TEST_F(GlDevice2D, ClearAndDrawingStayInsideTheViewport) {
   EXPECT_TRUE(Near(frame.At(40, 32), {0, 0, 0, 255}, 0));
 }
 
+TEST_F(GlDevice2D, DepthTestWritesAndFunctionDecideWhatShows) {
+  // A near red quad (z 0.2) first, then a far green one (z 0.8) over it.
+  // Rows: depth test, depth writes for the near quad, function, colour seen
+  // where they overlap and where the far one is alone (depth cleared to 1).
+  struct Case {
+    bool test, write;
+    CompareFunc func;
+    Rgba want, wantFar;
+  };
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+  const Case cases[] = {
+      {true, true, CompareFunc::LessEqual, red, green},    // far one hidden
+      {true, false, CompareFunc::LessEqual, green, green},  // near one left no depth
+      {true, true, CompareFunc::Always, green, green},
+      {true, true, CompareFunc::Greater, black, black},     // nothing is beyond the cleared depth
+      {false, true, CompareFunc::Greater, green, green},    // no test: painter's order
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    device_->BeginScene();
+    device_->Clear(ClearTarget | ClearDepth, Argb(255, 0, 0, 0));
+    Use2D();
+    device_->SetDepthTest(c.test);
+    device_->SetDepthFunc(c.func);
+    device_->SetDepthWrite(c.write);
+    Quad(8, 8, 40, 40, Argb(255, 255, 0, 0), 0.2f);
+    device_->SetDepthWrite(true);
+    Quad(24, 24, 56, 56, Argb(255, 0, 255, 0), 0.8f);
+    device_->EndScene();
+    const Frame frame = Read("depth" + std::to_string(row));
+    EXPECT_TRUE(Near(frame.At(32, 32), c.want, 0)) << "row " << row << " got " << Describe(frame.At(32, 32));
+    EXPECT_TRUE(Near(frame.At(50, 50), c.wantFar, 0)) << "row " << row << ": the far quad alone";
+    ++row;
+  }
+}
+
+TEST_F(GlDevice2D, WireframeDrawsEdgesOnly) {
+  device_->BeginScene();
+  device_->Clear(ClearTarget, Argb(255, 0, 0, 0));
+  Use2D();
+  device_->SetFillMode(FillMode::Wireframe);
+  Quad(8, 8, 56, 56, Argb(255, 255, 255, 255));
+  device_->SetFillMode(FillMode::Solid);
+  device_->EndScene();
+  const Frame frame = Read("wireframe");
+  EXPECT_TRUE(Near(frame.At(20, 40), {0, 0, 0, 255}, 0)) << "inside stays clear";
+  int lit = 0;
+  for (int x = 0; x < kWidth; ++x) lit += frame.At(x, 8).r > 128 ? 1 : 0;
+  EXPECT_GT(lit, 40) << "the top edge is drawn";
+}
+
 }  // namespace
 }  // namespace platform::gpu_test

@@ -1,10 +1,12 @@
 // Support for the GL device tests: a hidden SDL window with a GL device
-// (skipped, with the reason, only when no GL context can be made at all),
+// (skipped, with the reason, only when no GL context can be made at all;
+// every test ends with no GL error pending),
 // small matrix helpers, pixel access, and an optional dump of every frame
 // as PNG (set QUORBIT_GPU_DUMP to a directory) for looking at the images.
 #pragma once
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -93,6 +95,11 @@ class GlDeviceTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (device_ != nullptr) {
+      // whatever the test drew, the device must not have made an invalid GL call
+      const GLenum error = glGetError();
+      EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << "GL error 0x" << std::hex << error;
+    }
     device_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
