@@ -486,6 +486,7 @@ private:
         struct Event {
             int row;
             int note;
+            int index;  // the note's scale index, before it was moved into the register
         };
         std::vector<Event> events;
         for (int bar = 0; bar < 4; ++bar) {
@@ -524,7 +525,7 @@ private:
                 } else if (key_.Note(index) < style_.root + 7) {
                     index += 7;
                 }
-                events.push_back({bar * kRowsPerBar + step, IntoRange(key_.Note(index), 64, 91)});
+                events.push_back({bar * kRowsPerBar + step, IntoRange(key_.Note(index), 64, 91), index});
                 ++onset;
             }
         }
@@ -536,7 +537,8 @@ private:
                 Off(p, next - 1, kLead);
             }
             if (style_.counter == Counter::Harmony && !breakdown) {
-                const int below = IntoRange(events[i].note - 4, 60, 84);
+                // A third below within the scale, so the two lines never clash.
+                const int below = IntoRange(key_.Note(events[i].index - 2), 60, 84);
                 Put(p, events[i].row, kCounter, below, ins_.counter, 26);
                 if (next - events[i].row >= 3) {
                     Off(p, next - 1, kCounter);
@@ -616,6 +618,7 @@ MusicBank ComposeMusic()
         tune.bpm = style.bpm;
         tune.root = style.root;
         tune.minorKey = style.scale == Scale::Minor || style.scale == Scale::HarmonicMinor || style.scale == Scale::Dorian;
+        tune.scale.assign(std::begin(kScaleSteps[static_cast<int>(style.scale)]), std::end(kScaleSteps[static_cast<int>(style.scale)]));
         tune.hasNoIntroName = style.noIntroName;
         tune.instruments = {ins.kick, ins.snare, ins.hat, ins.crash, ins.lead, ins.chords, ins.bass, ins.counter};
         tune.firstOrder = static_cast<int>(song.orders.size());
