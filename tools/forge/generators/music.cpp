@@ -245,7 +245,8 @@ public:
                 static constexpr int kRhythm[] = {0, 3, 6, 8};
                 if (bar < bars - 1) {
                     for (int k = 0; k < 4; ++k) {
-                        const int note = IntoRange(key_.Note(degree + kRise[k]) + 12 * bar, 67, 91);
+                        // Each bar climbs the tonic chord from one chord tone higher.
+                        const int note = IntoRange(key_.Note(degree + kRise[k] + 2 * bar) + 12, 60, 93);
                         Put(p, row + kRhythm[k], kLead, note, ins_.lead, 48);
                         PlayChords(p, row + kRhythm[k], degree, Comping::Sustain, 26);
                         Put(p, row + kRhythm[k], kKick, 60, ins_.kick, 56);
@@ -266,8 +267,9 @@ public:
             case Intro::Sad: {
                 PlayChords(p, row, degree, Comping::Sustain, 18);
                 const int top = key_.Note(4 - bar * 2);
-                Put(p, row, kLead, IntoRange(top, 64, 84), ins_.lead, 44);
-                Put(p, row + 8, kLead, IntoRange(key_.Note(3 - bar * 2), 62, 84), ins_.lead, 40);
+                // A falling line: both notes of every bar in one register.
+                Put(p, row, kLead, IntoRange(top, 68, 88), ins_.lead, 44);
+                Put(p, row + 8, kLead, IntoRange(key_.Note(3 - bar * 2), 68, 88), ins_.lead, 40);
                 PlayBass(p, row, degree, BassLine::Sustained);
                 break;
             }
