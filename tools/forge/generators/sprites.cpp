@@ -368,9 +368,8 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
         put("target" + std::to_string(layer) + ".png", TargetLayer(typeface, layer));
     }
     {
+        // The padlock of the lock tiles, small.
         Image lock(48, 48);
-        Image padlock(48, 48);
-        // Padlock drawn in the level-texture style, small.
         const float s = 48;
         const Shape shackle = Subtract(Ring(Ellipse(s * 0.5f, s * 0.38f, s * 0.22f, s * 0.24f), s * 0.06f),
                                        [=](float, float y) { return s * 0.40f - y; });
@@ -379,7 +378,6 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
         ShapePanel(lock, RoundBox(s * 0.2f, s * 0.42f, s * 0.6f, s * 0.46f, 5), s * 0.42f, s * 0.88f, Hex(0xE0A43A), 2);
         lock.FillShape(Circle(24, 29, 3.5f), kNavy);
         lock.FillShape(RoundBox(22.8f, 29, 2.4f, 8, 1), kNavy);
-        (void)padlock;
         put("lock.png", lock);
     }
     put("trophy_bronze.png", Trophy(Hex(0xE59A5C), Hex(0x8A4A1E), 64, 80, false));
