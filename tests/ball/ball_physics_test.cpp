@@ -285,6 +285,26 @@ TEST(BallCrush, ABallCrushedByOneMoreThanOneOverPointSevenItsSizeBreaksIntoShard
     }
 }
 
+TEST(BallCrush, BreakAtScattersTheShardsOverTheGivenPoints) {
+    FakeHost host;
+    auto ball = PlayerBall(host, 0, {5, 6, 7});
+    ball->BreakAt({{100, 0, 0}, {200, 0, 0}});  // a third point is missing: that shard starts at the ball
+    EXPECT_TRUE(ball->lost);
+    EXPECT_EQ(host.broken, 1);
+    ASSERT_EQ(host.loose.size(), 3u);
+    EXPECT_EQ(host.loose[0]->position, Vector3(100, 0, 0));
+    EXPECT_EQ(host.loose[1]->position, Vector3(200, 0, 0));
+    EXPECT_EQ(host.loose[2]->position, Vector3(5, 6, 7));
+    for (const auto& piece : host.loose) {
+        EXPECT_FLOAT_EQ(piece->radius, 26.0f);
+        EXPECT_FLOAT_EQ(piece->levelAbsorption, 0.01f);
+        EXPECT_FLOAT_EQ(piece->ballAbsorption, 0.5f);
+        EXPECT_GT(piece->steeringForce.y, 0.0f);  // pushed up, against gravity
+    }
+    ASSERT_FALSE(host.sounds.empty());
+    EXPECT_EQ(host.sounds.back(), "ballbreak");
+}
+
 struct SpotCase {
     std::string name;
     int axis;

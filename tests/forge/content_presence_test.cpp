@@ -25,13 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Content not generated yet: these kinds and files come with later work on
-// the content tool (meshes and levels, sound effects, the music module and
-// its tune list, the race data). Each entry is expected to be MISSING; the
+// the content tool (meshes and levels, the race data). Each entry is expected to be MISSING; the
 // work that generates it must delete its line here, and the test fails if a
 // listed file exists, so this table only shrinks.
-const std::set<FileKind> kNotGeneratedYetKinds = {FileKind::Sound};
+const std::set<FileKind> kNotGeneratedYetKinds = {};
 const std::set<std::string> kNotGeneratedYetFiles = {
-    "music\\music.mo3", "jukebox.xml",
     "Meshes\\YellowLink", "Meshes\\Chomper", "meshes\\hammyjudge", "meshes\\skypillar", "meshes\\magnifyingglass",
     "levels\\arena-beginner", "levels\\arena-dizzy", "levels\\arena-expert", "levels\\arena-glass",
     "levels\\arena-impossible", "levels\\arena-intermediate", "levels\\arena-Master", "levels\\arena-neon",

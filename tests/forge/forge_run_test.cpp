@@ -11,18 +11,42 @@
 #include <iterator>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir(const std::string& name)
-{
-    const char* base = std::getenv("QUORBIT_TEST_TMP");
-    const fs::path dir = fs::path(base != nullptr ? base : fs::temp_directory_path().string()) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh directory for this process only: other worktrees may run the same
+// tests at the same time on this machine.
+// Removed again when the test ends.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name)
+    {
+        const char* base = std::getenv("QUORBIT_TEST_TMP");
+        path_ = fs::path(base != nullptr ? base : fs::temp_directory_path().string()) /
+                (name + "-" + std::to_string(getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    operator const fs::path&() const { return path_; }
+    fs::path operator/(const std::string& part) const { return path_ / part; }
+    std::string string() const { return path_.string(); }
+    fs::path parent_path() const { return path_.parent_path(); }
+    fs::path filename() const { return path_.filename(); }
+
+private:
+    fs::path path_;
+};
 
 std::string ReadText(const fs::path& path)
 {
@@ -37,7 +61,7 @@ const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures"};
 // the tool; this run must reproduce every one of its files byte for byte.
 TEST(ForgeRun, SecondRunGivesIdenticalBytes)
 {
-    const fs::path dir = TempDir("forge-second-run");
+    const TempDir dir("forge-second-run");
     std::string message;
     ASSERT_EQ(forge::RunForge({dir.string(), "", kSubset}, message), 0) << message;
     const std::string manifest = ReadText(dir / "manifest.txt");
@@ -49,7 +73,7 @@ TEST(ForgeRun, SecondRunGivesIdenticalBytes)
     while (std::getline(lines, line)) {
         const std::string path = line.substr(line.find(' ', line.find(' ') + 1) + 1);
         EXPECT_NE(buildManifest.find(line + "\n"), std::string::npos) << "manifest line differs: " << line;
-        EXPECT_EQ(ReadText(dir / path), ReadText(fs::path(QUORBIT_CONTENT_DIR) / path)) << path;
+        EXPECT_TRUE(ReadText(dir / path) == ReadText(fs::path(QUORBIT_CONTENT_DIR) / path)) << "bytes differ: " << path;
         ++files;
     }
     EXPECT_GT(files, 100);
@@ -57,7 +81,7 @@ TEST(ForgeRun, SecondRunGivesIdenticalBytes)
 
 TEST(ForgeRun, ManifestListsEveryWrittenFileAndStaleFilesGo)
 {
-    const fs::path dir = TempDir("forge-manifest");
+    const TempDir dir("forge-manifest");
     forge::ContentSink sink(dir.string());
     const std::string hello = "hello";
     ASSERT_TRUE(sink.WriteText("Levels\\a.txt", hello));
@@ -80,13 +104,13 @@ TEST(ForgeRun, ManifestListsEveryWrittenFileAndStaleFilesGo)
 
 TEST(ForgeRun, StaleFilesAreRemovedAndNothingOutsideTheDirectory)
 {
-    const fs::path dir = TempDir("forge-stale");
+    const TempDir dir("forge-stale");
     std::ofstream(dir / "old.txt") << "old";
     std::ofstream(dir / "kept.txt") << "kept";
-    const fs::path outside = dir.parent_path() / "forge-stale-outside.txt";
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.txt");
     std::ofstream(outside) << "outside";
     forge::RemoveStaleFiles(dir.string(),
-                            "00000000 3 old.txt\n00000000 4 kept.txt\n00000000 7 ../forge-stale-outside.txt\nbad line\n",
+                            "00000000 3 old.txt\n00000000 4 kept.txt\n00000000 7 ../" + outside.filename().string() + "\nbad line\n",
                             {"kept.txt"});
     EXPECT_FALSE(fs::exists(dir / "old.txt"));
     EXPECT_TRUE(fs::exists(dir / "kept.txt"));
@@ -96,7 +120,7 @@ TEST(ForgeRun, StaleFilesAreRemovedAndNothingOutsideTheDirectory)
 
 TEST(ForgeRun, UnknownPictureTypeFailsTheRun)
 {
-    const fs::path dir = TempDir("forge-bad");
+    const TempDir dir("forge-bad");
     forge::ContentSink sink(dir.string());
     EXPECT_FALSE(sink.WritePicture("textures\\x.gif", forge::Image(2, 2)));
     EXPECT_TRUE(sink.Failed());

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 namespace {
 
 std::vector<std::uint8_t> Pattern(int width, int height)
@@ -86,7 +88,8 @@ TEST(PngWriter, WritesFileAndRefusesAMissingDirectory)
 {
     const char* tmp = std::getenv("QUORBIT_TEST_TMP");
     const std::filesystem::path dir = tmp != nullptr ? tmp : std::filesystem::temp_directory_path().string();
-    const std::filesystem::path path = dir / "png_writer_test.png";
+    // Named per process: other worktrees may run this test at the same time.
+    const std::filesystem::path path = dir / ("png_writer_test-" + std::to_string(getpid()) + ".png");
     const std::vector<std::uint8_t> rgba = Pattern(5, 5);
     ASSERT_TRUE(platform::WritePng(path.string(), 5, 5, rgba.data()));
     std::ifstream in(path, std::ios::binary);

@@ -46,6 +46,9 @@ public:
     };
     const std::vector<Written>& Files() const { return files_; }
 
+    // Shows a picture on the contact sheet without writing a file (a review aid).
+    void AddToSheet(std::string label, Image picture) { pictures_.push_back({std::move(label), std::move(picture)}); }
+
     struct SheetEntry {
         std::string label;
         Image picture;

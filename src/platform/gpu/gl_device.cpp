@@ -475,13 +475,13 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
 
   std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(std::size_t bytes, VertexFormat format,
                                                       BufferUsage usage) override {
-    if (bytes == 0) return nullptr;
+    if (bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
     return std::make_unique<GlVertexBuffer>(*this, bytes, format, usage);
   }
 
   std::unique_ptr<GpuMesh> CreateMesh(std::size_t faces, std::size_t vertices, VertexFormat format,
                                       BufferUsage usage) override {
-    if (faces == 0 || vertices == 0) return nullptr;
+    if (faces == 0 || vertices == 0 || faces > kMaxMeshElements || vertices > kMaxMeshElements) return nullptr;
     return std::make_unique<GlMesh>(faces, vertices, format, usage);
   }
 

@@ -229,6 +229,11 @@ struct GpuCounters {
 
 // ------------------------------------------------------------ resources
 
+// Limits no real content reaches; a request beyond them is refused before
+// anything is allocated (counts may come from files).
+inline constexpr std::size_t kMaxBufferBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxMeshElements = std::size_t{1} << 24;
+
 // A 2D texture with an explicit mip chain. Texel data is RGBA8, rows top
 // first. A texture made without alpha samples alpha as 1 whatever is stored.
 class GpuTexture {
@@ -376,8 +381,10 @@ class GpuDevice {
   // Texture of stage 0; null = none (the texture counts as opaque white).
   virtual void SetTexture(GpuTexture* texture) = 0;
   virtual GpuTexture* GetTexture() const = 0;
+  // Null when bytes is 0 or above kMaxBufferBytes.
   virtual std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(std::size_t bytes, VertexFormat format,
                                                               BufferUsage usage) = 0;
+  // Null when a count is 0 or above kMaxMeshElements.
   virtual std::unique_ptr<GpuMesh> CreateMesh(std::size_t faceCount, std::size_t vertexCount,
                                               VertexFormat format, BufferUsage usage) = 0;
 

@@ -101,12 +101,12 @@ class NullDevice final : public DeviceBase {
   }
   std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(std::size_t bytes, VertexFormat format,
                                                       BufferUsage usage) override {
-    if (bytes == 0) return nullptr;
+    if (bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
     return std::make_unique<NullVertexBuffer>(bytes, format, usage);
   }
   std::unique_ptr<GpuMesh> CreateMesh(std::size_t faces, std::size_t vertices, VertexFormat format,
                                       BufferUsage) override {
-    if (faces == 0 || vertices == 0) return nullptr;
+    if (faces == 0 || vertices == 0 || faces > kMaxMeshElements || vertices > kMaxMeshElements) return nullptr;
     return std::make_unique<NullMesh>(faces, vertices, format);
   }
 

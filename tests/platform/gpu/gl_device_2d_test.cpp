@@ -59,6 +59,40 @@ TEST_F(GlDevice2D, TextureMapsTexelForTexelEvenWithLinearFiltering) {
   EXPECT_TRUE(Near(frame.At(12, 11), {0, 0, 0, 255}, 0));
 }
 
+TEST_F(GlDevice2D, WrapRepeatsAndClampHoldsTheEdgeTexel) {
+  // Texels red, green; a 48-pixel quad with u from -1 to 2 (16 pixels per
+  // unit of u, 8 per texel): three copies of the pair under wrap; under
+  // clamp everything left of u = 0 is red, right of u = 1 green.
+  const std::uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+  auto texture = device_->CreateTexture(2, 1, 1, false);
+  ASSERT_TRUE(texture->SetLevel(0, texels));
+  struct Case {
+    TextureAddress address;
+    Rgba at2, at12;  // pixel columns 2 (u -0.84) and 12 (u -0.22)
+  };
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const Case cases[] = {{TextureAddress::Wrap, red, green}, {TextureAddress::Clamp, red, red}};
+  for (const Case& c : cases) {
+    device_->BeginScene();
+    device_->Clear(ClearTarget, Argb(255, 0, 0, 0));
+    Use2D();
+    device_->SetTexture(texture.get());
+    device_->SetTextureFilters(TextureFilter::Point, TextureFilter::Point);
+    device_->SetTextureAddress(c.address, c.address);
+    const std::uint32_t white = Argb(255, 255, 255, 255);
+    const VertexScreenDiffuseTex v[4] = {{0, 0, 0.5f, 1, white, -1, 0.5f},
+                                         {48, 0, 0.5f, 1, white, 2, 0.5f},
+                                         {0, 8, 0.5f, 1, white, -1, 0.5f},
+                                         {48, 8, 0.5f, 1, white, 2, 0.5f}};
+    device_->DrawPrimitiveFromMemory(PrimitiveType::TriangleStrip, 2, v, sizeof v[0]);
+    device_->EndScene();
+    const Frame frame = Read(c.address == TextureAddress::Wrap ? "wrap" : "clamp");
+    EXPECT_TRUE(Near(frame.At(2, 4), c.at2, 0)) << Describe(frame.At(2, 4));
+    EXPECT_TRUE(Near(frame.At(12, 4), c.at12, 0)) << Describe(frame.At(12, 4));
+    EXPECT_TRUE(Near(frame.At(44, 4), green, 0)) << "the last texel either way: " << Describe(frame.At(44, 4));
+  }
+}
+
 TEST_F(GlDevice2D, AlphaBlendingFollowsTheStageAlphaOperation) {
   // A 1x1 texture with alpha 0.5 (128) over a blue background; the vertex
   // colour is red with alpha 0.5 (128). Rows of the table: alpha operation,

@@ -150,5 +150,68 @@ TEST_F(GlDeviceFrame, DisplayModesAreDistinctSizesLargestFirst) {
   EXPECT_EQ(device_->Caps().stencilBits, 8);
 }
 
+// A 32 x 32 target shown on a window of another shape: the picture is scaled
+// to the largest size that fits, centred, with black bars. Read from the
+// window's own buffer after presenting (where the window system keeps it).
+class GlDevicePresent : public GlDeviceTest {
+ protected:
+  void SetUp() override {}
+
+  // Draws the target (left half red, right half blue, the top 8 rows of the
+  // left half white), presents, and reads the window pixel at (x, y), y down.
+  std::vector<Rgba> PresentAndRead(int windowWidth, int windowHeight, const std::vector<std::pair<int, int>>& at) {
+    Open(32, 32, windowWidth, windowHeight);
+    if (device_ == nullptr) return {};
+    device_->BeginScene();
+    device_->Clear(ClearTarget, Argb(255, 0, 0, 0));
+    Use2D();
+    Quad(0, 0, 16, 32, Argb(255, 255, 0, 0));
+    Quad(16, 0, 32, 32, Argb(255, 0, 0, 255));
+    Quad(0, 0, 16, 8, Argb(255, 255, 255, 255));
+    device_->EndScene();
+    EXPECT_TRUE(device_->Present());
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    EXPECT_EQ(drawableWidth, windowWidth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<Rgba> pixels;
+    for (auto [x, y] : at) {
+      std::uint8_t p[4] = {};
+      glReadPixels(x, drawableHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+      pixels.push_back({p[0], p[1], p[2], 255});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return pixels;
+  }
+};
+
+TEST_F(GlDevicePresent, WideWindowGetsBarsLeftAndRight) {
+  // 128 x 64: the picture is 64 x 64 at x 32..95
+  const auto got = PresentAndRead(128, 64, {{48, 40}, {80, 40}, {40, 4}, {10, 30}, {31, 30}, {96, 30}, {120, 30}});
+  if (device_ == nullptr) return;
+  if (Near(got[0], {0, 0, 0, 255}, 0) && Near(got[1], {0, 0, 0, 255}, 0)) {
+    GTEST_SKIP() << "this window system keeps no readable picture after presenting";
+  }
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  const Rgba want[] = {red, blue, white, black, black, black, black};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(Near(got[i], want[i], 2)) << "probe " << i << " got " << Describe(got[i]);
+  }
+}
+
+TEST_F(GlDevicePresent, TallWindowGetsBarsAboveAndBelow) {
+  // 48 x 96: the picture is 48 x 48 at y 24..71
+  const auto got = PresentAndRead(48, 96, {{10, 50}, {40, 50}, {10, 28}, {24, 10}, {24, 23}, {24, 72}, {24, 90}});
+  if (device_ == nullptr) return;
+  if (Near(got[0], {0, 0, 0, 255}, 0) && Near(got[1], {0, 0, 0, 255}, 0)) {
+    GTEST_SKIP() << "this window system keeps no readable picture after presenting";
+  }
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  const Rgba want[] = {red, blue, white, black, black, black, black};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(Near(got[i], want[i], 2)) << "probe " << i << " got " << Describe(got[i]);
+  }
+}
+
 }  // namespace
 }  // namespace platform::gpu_test

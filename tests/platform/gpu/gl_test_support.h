@@ -77,7 +77,9 @@ class GlDeviceTest : public ::testing::Test {
 
   void SetUp() override { Open(kWidth, kHeight); }
 
-  void Open(int width, int height) {
+  // A window of windowWidth x windowHeight (the target's size when 0) and a
+  // target of width x height.
+  void Open(int width, int height, int windowWidth = 0, int windowHeight = 0) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       GTEST_SKIP() << "no video driver, so no GL context: " << SDL_GetError();
     }
@@ -87,7 +89,8 @@ class GlDeviceTest : public ::testing::Test {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("gpu test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow("gpu test", 0, 0, windowWidth > 0 ? windowWidth : width,
+                               windowHeight > 0 ? windowHeight : height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) GTEST_SKIP() << "no GL window can be made: " << SDL_GetError();
     std::string error;
     device_ = CreateGlDevice(window_, width, height, &error);

@@ -97,6 +97,17 @@ TEST(NullDevice, TextureLevelsAndUpdateRectangles) {
   }
 }
 
+TEST(NullDevice, OversizedOrEmptyResourcesAreRefused) {
+  auto device = CreateNullDevice(64, 64);
+  EXPECT_EQ(device->CreateVertexBuffer(0, VertexFormat::PositionNormalTex, BufferUsage::Managed), nullptr);
+  EXPECT_EQ(device->CreateVertexBuffer(kMaxBufferBytes + 1, VertexFormat::PositionNormalTex, BufferUsage::Dynamic),
+            nullptr);
+  EXPECT_EQ(device->CreateMesh(0, 3, VertexFormat::PositionNormalTex, BufferUsage::Managed), nullptr);
+  EXPECT_EQ(device->CreateMesh(1, kMaxMeshElements + 1, VertexFormat::PositionNormalTex, BufferUsage::Managed), nullptr);
+  EXPECT_EQ(device->CreateMesh(std::size_t{1} << 40, 3, VertexFormat::PositionNormalTex, BufferUsage::Managed), nullptr);
+  EXPECT_EQ(device->CreateTexture(64, 100000, 1, false), nullptr);
+}
+
 TEST(NullDevice, MeshSubsetsAreSortedAndOutOfRangeIndicesRefused) {
   auto device = CreateNullDevice(64, 64);
   auto mesh = device->CreateMesh(4, 4, VertexFormat::PositionNormalTex, BufferUsage::Managed);

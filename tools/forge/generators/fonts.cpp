@@ -95,6 +95,40 @@ struct SheetPacker {
     }
 };
 
+// Text set from the description and sheets the way the game's font draws it
+// (pen at the top of the line, glyph at pen + offsets, pen moved by the
+// advance), so the contact sheet shows what the game will show.
+Image Sample(const FontDescription& description, const std::vector<Image>& sheets)
+{
+    const char* lines[] = {"Quick Hamster 0123456789", "\xC0\xC9\xCE\xD5\xDC \xE7\xF1\xDF \x80 \xC1\xC2 +-*/!?"};
+    std::array<const FontGlyphRecord*, 256> glyphs{};
+    int lineHeight = 0;
+    for (const FontGlyphRecord& glyph : description.glyphs) {
+        glyphs[glyph.character] = &glyph;
+        lineHeight = std::max(lineHeight, static_cast<int>(glyph.height));
+    }
+    Image image(760, lineHeight * 2 + 8, Hex(0x1B2A6B));
+    int penY = 4;
+    for (const char* line : lines) {
+        int penX = 4;
+        for (const char* c = line; *c != '\0'; ++c) {
+            const FontGlyphRecord* glyph = glyphs[static_cast<unsigned char>(*c)];
+            if (glyph == nullptr) {
+                continue;
+            }
+            if (glyph->width > 0) {
+                const Image cell = sheets[static_cast<std::size_t>(glyph->sheet)].Sub(
+                    static_cast<int>(glyph->x), static_cast<int>(glyph->y), static_cast<int>(glyph->width),
+                    static_cast<int>(glyph->height));
+                image.Draw(cell, penX + glyph->xOffset, penY + glyph->yOffset);
+            }
+            penX += glyph->advance;
+        }
+        penY += lineHeight;
+    }
+    return image;
+}
+
 void WriteFont(ContentSink& sink, const FontSpec& spec)
 {
     Typeface& typeface = sink.Fonts();
@@ -159,6 +193,7 @@ void WriteFont(ContentSink& sink, const FontSpec& spec)
         description.glyphs.push_back(record);
     }
     description.sheetCount = static_cast<std::int32_t>(packer.sheets.size());
+    sink.AddToSheet(std::string(spec.directory) + " sample", Sample(description, packer.sheets));
     const std::string directory = spec.directory;
     sink.WriteFile(directory + "\\" + kFontDescriptionFileName, WriteFontDescription(description));
     for (std::size_t i = 0; i < packer.sheets.size(); ++i) {

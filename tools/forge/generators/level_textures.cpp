@@ -12,9 +12,8 @@ namespace {
 
 using namespace style;
 
-void WriteWithMirror(ContentSink& sink, const std::string& base, const Image& image, bool lit = false)
+void WriteWithMirror(ContentSink& sink, const std::string& base, const Image& image)
 {
-    (void)lit;
     sink.WritePicture("textures\\" + base + ".png", image);
     sink.WritePicture("textures\\" + base + "-mirrored.png", image.Mirrored());
 }

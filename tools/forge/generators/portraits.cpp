@@ -12,6 +12,9 @@ namespace {
 
 using namespace style;
 
+constexpr int kRaceCardSize = 168;
+constexpr int kRaceCardInset = (256 - kRaceCardSize) / 2;
+
 constexpr float kPi = 3.14159265f;
 
 // A standing hamster filling a w x h picture; cheering raises its paws.
@@ -201,7 +204,8 @@ void Motif(Image& image, int motif, float x, float y, float s)
     }
 }
 
-Image RacePicture(Typeface& typeface, int race)
+// The card of a race, filling 256 x 256.
+Image RaceCard(Typeface& typeface, int race)
 {
     const RaceLook& look = kRaces[static_cast<std::size_t>(race)];
     Image image(256, 256);
@@ -216,6 +220,16 @@ Image RacePicture(Typeface& typeface, int race)
     number.outlineWidth = 9;
     DrawText(image, typeface, std::to_string(race + 1), number, 128, 118, Align::Centre, 200, 140);
     DrawText(image, typeface, look.title, Plain(40), 128, 212, Align::Centre, 216, 50);
+    return image;
+}
+
+// The tournament screen draws these 140 pixels wide, 95 pixels apart, and the
+// next race at 256: the card keeps to the middle two thirds (168 of 256) so
+// neighbours do not cover each other.
+Image RacePicture(Typeface& typeface, int race)
+{
+    Image image(256, 256);
+    image.Draw(RaceCard(typeface, race).Scaled(kRaceCardSize, kRaceCardSize), kRaceCardInset, kRaceCardInset);
     return image;
 }
 

@@ -161,11 +161,12 @@ Image TournamentBackground(Typeface& typeface)
         image.FillShape(Circle(c.x, c.y, 20), Hex(0x16225C, 0.5f));
         image.FillShape(Circle(c.x, c.y, 16), Vertical(Hex(0xFFF58A), Hex(0xFF9A1F), c.y - 16, c.y + 16));
     }
-    // Score and clock panels at the top right.
-    Panel(image, 588, 18, 200, 66, Hex(0x2B7FE0), 20, 4);
-    DrawText(image, typeface, "SCORE", Plain(18), 600, 34, Align::Left);
-    Panel(image, 588, 96, 200, 96, Hex(0x2B7FE0), 20, 4);
-    DrawText(image, typeface, "TIME", Plain(18), 600, 110, Align::Left);
+    // Score and clock panels at the top right: the game writes the score's
+    // digits from (650, 57) and the clock's around x 695 from y 118.
+    Panel(image, 590, 22, 198, 74, Hex(0x2B7FE0), 20, 4);
+    DrawText(image, typeface, "SCORE", Plain(15), 604, 38, Align::Left);
+    Panel(image, 590, 100, 198, 86, Hex(0x2B7FE0), 20, 4);
+    DrawText(image, typeface, "TIME", Plain(15), 604, 111, Align::Left);
     // Buttons.
     const auto& regions = layout::kTournamentRegions;
     RegionButton(image, typeface, regions[0], "GO!", Hex(0x4CC23A));
@@ -203,9 +204,12 @@ void RaceTiles(Image& image, ContentSink& sink, std::span<const layout::Region> 
 {
     for (std::size_t i = 0; i < 15; ++i) {
         const layout::Region& r = tiles[i];
+        // The card is the middle 168 x 168 of the race picture.
         if (const Image* picture = FindPicture(sink, kRaceFiles[i])) {
-            image.Draw(picture->Scaled(static_cast<int>(r.width), static_cast<int>(r.height)), static_cast<int>(r.x),
-                       static_cast<int>(r.y));
+            image.Draw(picture->Sub(44, 44, 168, 168).Scaled(static_cast<int>(r.width), static_cast<int>(r.height)),
+                       static_cast<int>(r.x), static_cast<int>(r.y));
+        } else {
+            sink.Fail(std::string("the race pictures must be drawn before the screens: ") + kRaceFiles[i]);
         }
     }
 }

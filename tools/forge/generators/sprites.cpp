@@ -187,12 +187,13 @@ Image ScrollMore()
 // with a tick in its upper half, the lower half left clear for the time.
 Image Burst(bool firstRace)
 {
+    // Sized to the middle of a 140-pixel race picture, where its card is.
     Image image(140, 140);
-    image.FillShape(Star(70, 70, 68, 54, 16), Hex(0x2FA83A, 0.55f));
-    image.FillShape(Ring(Star(70, 70, 68, 54, 16), 2.5f), Hex(0xFFFFFF, 0.9f));
-    const Shape tick = Union(Segment(42, 50, 62, 72, 8), Segment(62, 72, 100, 30, 8));
-    const Shape placed = firstRace ? Moved(tick, 0, 16) : tick;
-    image.FillShape(Grow(placed, 4), kNavy);
+    image.FillShape(Star(70, 70, 52, 42, 16), Hex(0x2FA83A, 0.6f));
+    image.FillShape(Ring(Star(70, 70, 52, 42, 16), 2.5f), Hex(0xFFFFFF, 0.9f));
+    const Shape tick = Union(Segment(50, 56, 64, 70, 6.5f), Segment(64, 70, 92, 40, 6.5f));
+    const Shape placed = firstRace ? Moved(tick, 0, 12) : tick;
+    image.FillShape(Grow(placed, 3.5f), kNavy);
     image.FillShape(placed, Hex(0xFFFFFF));
     return image;
 }
@@ -368,9 +369,8 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
         put("target" + std::to_string(layer) + ".png", TargetLayer(typeface, layer));
     }
     {
+        // The padlock of the lock tiles, small.
         Image lock(48, 48);
-        Image padlock(48, 48);
-        // Padlock drawn in the level-texture style, small.
         const float s = 48;
         const Shape shackle = Subtract(Ring(Ellipse(s * 0.5f, s * 0.38f, s * 0.22f, s * 0.24f), s * 0.06f),
                                        [=](float, float y) { return s * 0.40f - y; });
@@ -379,7 +379,6 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
         ShapePanel(lock, RoundBox(s * 0.2f, s * 0.42f, s * 0.6f, s * 0.46f, 5), s * 0.42f, s * 0.88f, Hex(0xE0A43A), 2);
         lock.FillShape(Circle(24, 29, 3.5f), kNavy);
         lock.FillShape(RoundBox(22.8f, 29, 2.4f, 8, 1), kNavy);
-        (void)padlock;
         put("lock.png", lock);
     }
     put("trophy_bronze.png", Trophy(Hex(0xE59A5C), Hex(0x8A4A1E), 64, 80, false));
