@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ball/ball_host.h"
+#include "ball/ball_kinds.h"
 #include "math/angle_math.h"
 #include "math/random.h"
 #include "math/transform_math.h"
@@ -399,6 +400,7 @@ void Ball::Update() {
         position = teleportTarget;
         teleport = false;
     }
+    look.AfterTick(position, lowGravity);
 }
 
 void Ball::ApplyGravityAndGround() {
@@ -567,7 +569,7 @@ void Ball::MakeShards(const std::vector<Vector3>* points) {
     host->PlaySound(sound, position, 1.0f);
     host->ShakeNearby(position);
     for (int i = 1; i <= 3; ++i) {
-        auto piece = std::make_unique<Ball>(host);
+        auto piece = std::make_unique<BallShard>(host, *this);
         piece->shard = true;
         piece->shardNumber = i;
         piece->Init();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ball/ball_look.h"
 #include "math/vector3.h"
 #include "world/ball_collider.h"
 #include "world/physics_body.h"
@@ -36,22 +37,32 @@ public:
     Ball(const Ball&) = delete;
     Ball& operator=(const Ball&) = delete;
 
-    // --- virtual operations, in their fixed order (the drawing slots are added by the presentation)
+    // --- virtual operations, in their fixed order
     virtual ~Ball();
     // Starts the ball's looping sounds.
     virtual void Init();
+    // Main drawing pass: shell, hamster, rim and markers (ball_draw.cpp).
+    virtual void Draw();
+    // The floating message (ball_draw.cpp).
+    virtual void DrawText();
     // One game tick.
     virtual void Update();
     // AddForce (x, y, z, force scale).
     virtual void Steer(float x, float y, float z);
     // Adds to the steering force of the next tick (see the rules in ball.cpp).
     virtual void AddForce(float x, float y, float z, float scale);
+    // The shadow pass (ball_draw.cpp).
+    virtual void DrawUnder();
     // Breaks the ball into three shards (nothing for a shard).
     virtual void Break();
 
     // --- other operations
     // The same as Break, shard i starting at points[i - 1] when the list has it.
     void BreakAt(const std::vector<Vector3>& points);
+    // The shell into the depth buffer only (ball_draw.cpp).
+    void DrawDepth();
+    // Nine star puffs in a ring around the ball, across the view (ball_draw.cpp).
+    void PuffRing();
     // Puts a lost ball back at the best safe spot; false when no spot qualifies (the ball stays lost).
     bool Respawn();
     // 0: gravity -y, 1: gravity -x, 2: gravity +z.
@@ -141,6 +152,7 @@ public:
     bool becameDizzy = false;
     bool impactThisTick = false;
     PhysicsBody body;
+    BallLook look;  // presentation state (ball_look.h)
 
 private:
     // The other ball whose body is `other`, or null.

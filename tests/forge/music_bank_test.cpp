@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -185,9 +187,58 @@ TEST(MusicBank, EveryTunePlaysItsOwnInstrumentsAndNoOther)
             EXPECT_FALSE(song.instruments.at(static_cast<std::size_t>(instrument - 1)).samples.empty());
         }
     }
-    // Sustained samples loop inside their sample data.
-    for (const platform::ModuleInstrument& instrument : song.instruments) {
-        EXPECT_LE(instrument.loopStart + instrument.loopLength, instrument.samples.size()) << instrument.name;
+}
+
+TEST(MusicBank, SustainedSamplesLoopWithoutAClick)
+{
+    int looped = 0;
+    for (const platform::ModuleInstrument& instrument : Bank().song.instruments) {
+        if (instrument.loopLength == 0) {
+            continue;
+        }
+        ++looped;
+        const auto& s = instrument.samples;
+        ASSERT_LE(instrument.loopStart + instrument.loopLength, s.size()) << instrument.name;
+        const std::size_t first = instrument.loopStart;
+        const std::size_t last = instrument.loopStart + instrument.loopLength - 1;
+        int largestStep = 0;
+        for (std::size_t i = first + 1; i <= last; ++i) {
+            largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+        }
+        // Playing on from the loop's last sample to its first is a step like any other.
+        EXPECT_LE(std::abs(s[first] - s[last]), largestStep) << instrument.name;
+        EXPECT_GT(largestStep, 100) << instrument.name << " is silent";
+    }
+    EXPECT_GT(looped, 40);
+}
+
+TEST(MusicBank, MelodyChordsAndCounterLinesKeepToTheKey)
+{
+    const platform::ModuleSong& song = Bank().song;
+    for (const TuneLayout& tune : Bank().tunes) {
+        SCOPED_TRACE(tune.name);
+        ASSERT_EQ(tune.scale.size(), 7u);
+        const std::set<int> pitched = {tune.instruments[4], tune.instruments[5], tune.instruments[7]};
+        std::set<int> inKey;
+        for (int step : tune.scale) {
+            inKey.insert((tune.root + step) % 12);
+        }
+        int notes = 0;
+        for (int order = tune.firstOrder; order < tune.endOrder; ++order) {
+            const platform::ModulePattern& pattern = song.patterns.at(song.orders.at(static_cast<std::size_t>(order)));
+            for (int row = 0; row < pattern.Rows(); ++row) {
+                for (int channel = 0; channel < pattern.Channels(); ++channel) {
+                    const platform::ModuleCell& cell = pattern.At(row, channel);
+                    if (cell.note == 0 || cell.note == platform::kNoteOff || !pitched.contains(cell.instrument)) {
+                        continue;
+                    }
+                    ++notes;
+                    const int midi = cell.note + 11;  // module note 49 is middle C
+                    EXPECT_TRUE(inKey.contains(midi % 12)) << "note " << midi << " at order " << order << " row " << row;
+                }
+            }
+        }
+        EXPECT_GT(notes, 100);
     }
 }
 

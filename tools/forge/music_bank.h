@@ -29,8 +29,11 @@ struct TuneLayout {
     int endOrder = 0;     // one past the loop's last order
     double introSeconds = 0.0;
     double loopSeconds = 0.0;
+    std::vector<int> scale;   // the key's notes: semitones above the tonic
     bool hasNoIntroName = false;  // the jukebox also names "<name> - No Intro"
-    std::vector<int> instruments;  // 1-based instrument numbers the tune plays
+    // 1-based instrument numbers the tune plays: kick, snare, hat, crash (its
+    // drum kit), then its own lead, chords, bass and counter line.
+    std::vector<int> instruments;
 };
 
 struct MusicBank {

@@ -26,7 +26,8 @@ using platform::ModulePattern;
 namespace fx = platform::module_effect;
 
 constexpr int kChannels = 10;
-enum Channel { kKick, kSnare, kHat, kBass, kChord0, kChord1, kChord2, kLead, kCounter, kControl };
+// The last channel carries the crash cymbal and the tempo and loop commands.
+enum Channel { kKick, kSnare, kHat, kBass, kChord0, kChord1, kChord2, kLead, kCounter, kControl, kCrash = kControl };
 constexpr int kRowsPerBar = 16;
 constexpr int kSectionRows = 64;
 
@@ -245,16 +246,17 @@ public:
                 static constexpr int kRhythm[] = {0, 3, 6, 8};
                 if (bar < bars - 1) {
                     for (int k = 0; k < 4; ++k) {
-                        const int note = IntoRange(key_.Note(degree + kRise[k]) + 12 * bar, 67, 91);
+                        // Each bar climbs the tonic chord from one chord tone higher.
+                        const int note = IntoRange(key_.Note(degree + kRise[k] + 2 * bar) + 12, 60, 93);
                         Put(p, row + kRhythm[k], kLead, note, ins_.lead, 48);
                         PlayChords(p, row + kRhythm[k], degree, Comping::Sustain, 26);
                         Put(p, row + kRhythm[k], kKick, 60, ins_.kick, 56);
                     }
-                    Put(p, row, kHat, 60, ins_.crash, 30);
+                    Put(p, row, kCrash, 60, ins_.crash, 30);
                 } else {
                     PlayChords(p, row, degree, Comping::Sustain, 28);
                     Put(p, row, kLead, IntoRange(key_.Note(degree + 4), 67, 86), ins_.lead, 48);
-                    Put(p, row, kHat, 60, ins_.crash, 32);
+                    Put(p, row, kCrash, 60, ins_.crash, 32);
                 }
                 PlayBass(p, row, degree, BassLine::Sustained);
                 break;
@@ -266,8 +268,9 @@ public:
             case Intro::Sad: {
                 PlayChords(p, row, degree, Comping::Sustain, 18);
                 const int top = key_.Note(4 - bar * 2);
-                Put(p, row, kLead, IntoRange(top, 64, 84), ins_.lead, 44);
-                Put(p, row + 8, kLead, IntoRange(key_.Note(3 - bar * 2), 62, 84), ins_.lead, 40);
+                // A falling line: both notes of every bar in one register.
+                Put(p, row, kLead, IntoRange(top, 68, 88), ins_.lead, 44);
+                Put(p, row + 8, kLead, IntoRange(key_.Note(3 - bar * 2), 68, 88), ins_.lead, 40);
                 PlayBass(p, row, degree, BassLine::Sustained);
                 break;
             }
@@ -302,7 +305,7 @@ public:
             }
         }
         if (!breakdown && style_.groove != Groove::Sparse) {
-            Put(p, 0, kHat, 60, ins_.crash, 28);
+            Put(p, 0, kCrash, 60, ins_.crash, 28);
         }
         PlayMelody(p, kind, chords);
         if (style_.groove != Groove::Sparse) {
@@ -486,6 +489,7 @@ private:
         struct Event {
             int row;
             int note;
+            int index;  // the note's scale index, before it was moved into the register
         };
         std::vector<Event> events;
         for (int bar = 0; bar < 4; ++bar) {
@@ -524,7 +528,7 @@ private:
                 } else if (key_.Note(index) < style_.root + 7) {
                     index += 7;
                 }
-                events.push_back({bar * kRowsPerBar + step, IntoRange(key_.Note(index), 64, 91)});
+                events.push_back({bar * kRowsPerBar + step, IntoRange(key_.Note(index), 64, 91), index});
                 ++onset;
             }
         }
@@ -536,7 +540,8 @@ private:
                 Off(p, next - 1, kLead);
             }
             if (style_.counter == Counter::Harmony && !breakdown) {
-                const int below = IntoRange(events[i].note - 4, 60, 84);
+                // A third below within the scale, so the two lines never clash.
+                const int below = IntoRange(key_.Note(events[i].index - 2), 60, 84);
                 Put(p, events[i].row, kCounter, below, ins_.counter, 26);
                 if (next - events[i].row >= 3) {
                     Off(p, next - 1, kCounter);
@@ -616,6 +621,7 @@ MusicBank ComposeMusic()
         tune.bpm = style.bpm;
         tune.root = style.root;
         tune.minorKey = style.scale == Scale::Minor || style.scale == Scale::HarmonicMinor || style.scale == Scale::Dorian;
+        tune.scale.assign(std::begin(kScaleSteps[static_cast<int>(style.scale)]), std::end(kScaleSteps[static_cast<int>(style.scale)]));
         tune.hasNoIntroName = style.noIntroName;
         tune.instruments = {ins.kick, ins.snare, ins.hat, ins.crash, ins.lead, ins.chords, ins.bass, ins.counter};
         tune.firstOrder = static_cast<int>(song.orders.size());
