@@ -7,8 +7,11 @@
 #include "geometry.h"
 #include "world_kit.h"
 
+#include "world/collision_mesh.h"
 #include "world/mesh.h"
 #include "world/mesh_world.h"
+#include "world/physics_body.h"
+#include "world/sphere_collider.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,18 @@ TEST(GeometryKit, ExtrudedFloorsFaceUpWallsFaceInAndBankLiftsTheRightEdge)
     for (const Tri& t : wall.faces) EXPECT_GT(Cross(Pos(t[1]) - Pos(t[0]), Pos(t[2]) - Pos(t[0])).x, 0);
     // The floor's middle follows the path.
     EXPECT_NEAR(path.At(0.5f).y, -50, 1);
+    // With a tile size, u runs along the path by distance: the far end is the path's length in tiles.
+    Part tiled;
+    options.mapping = {100};
+    Extrude(path, {{&tiled, {{-100, 0}, {100, 0}}}}, options);
+    float lastU = 0, lastV = 0;
+    for (const Tri& t : tiled.faces)
+        for (const auto& v : t) {
+            lastU = std::max(lastU, v.u);
+            lastV = std::max(lastV, v.v);
+        }
+    EXPECT_NEAR(lastU, path.LengthEstimate() / 100, 0.05f);
+    EXPECT_NEAR(lastV, 2.0f, 1e-4f) << "200 units across";
 
     Part banked;
     options.bank = [](float) { return 20.0f; };
@@ -376,6 +391,38 @@ TEST(GeneratedContent, TheWarmUpLevelPassesTheValidatorAsShippedAndItsCacheMatch
     const std::string text(race.begin(), race.end());
     for (const char* tag : {"<BEGINNERRACE>", "<TIME>", "<PAR>", "<WEASEL>", "<GOLD>", "<SILVER>", "<BRONZE>", "<CAM>"})
         EXPECT_NE(text.find(tag), std::string::npos) << tag;
+}
+
+TEST(GeneratedContent, BallsDroppedOnTheWarmUpSpotsLandOnTheCourse)
+{
+    MeshWorld world(nullptr);
+    ASSERT_TRUE(world.ReadMeshWorldBytes(ReadContent("levels/level1.meshworld"))) << "build the content first";
+    CollisionMesh collision;
+    collision.BuildFromWorld(world);
+    int spots = 0;
+    for (const NamedPoint& point : world.Shared().points) {
+        const std::string& name = point.name;
+        if (name.rfind("START", 0) != 0 && name.rfind("SAFESPOT", 0) != 0) continue;
+        ++spots;
+        PhysicsBody body;
+        body.Reset();
+        body.radius = kBallRadius;
+        body.SetGravity(body.DefaultGravityStrength());
+        SphereCollider collider(&collision);
+        body.AddCollider(&collider);
+        const Vector3 radii(kBallRadius, kBallRadius, kBallRadius);
+        Vector3 position = point.position;
+        bool landed = false, caught = false;
+        for (int tick = 0; tick < 40; ++tick) {
+            position = body.Step(position, Vector3(), radii, 0.01f);
+            landed = landed || body.Touched();
+            for (const TouchRecord& touch : body.touches) caught = caught || touch.object->name == "E:LIMIT";
+        }
+        EXPECT_TRUE(landed) << name << " never touches the course";
+        EXPECT_FALSE(caught) << name << " falls into the catch region";
+        EXPECT_GT(position.y, point.position.y - 40) << name << " sinks through its floor";
+    }
+    EXPECT_GE(spots, 15);
 }
 
 }  // namespace

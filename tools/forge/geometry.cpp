@@ -425,26 +425,66 @@ void Frame(const Spline& path, float t, const ExtrudeOptions& options, P3& right
 
 }  // namespace
 
+namespace {
+
+// Spline parameters at even steps of arc length, so that a sweep's cells and its texture are spread evenly.
+class ArcLength {
+public:
+    explicit ArcLength(const Spline& path)
+    {
+        constexpr int kSamples = 512;
+        lengths_.push_back(0);
+        for (int i = 1; i <= kSamples; ++i)
+            lengths_.push_back(lengths_.back() + Length(path.At(static_cast<float>(i) / kSamples) -
+                                                        path.At(static_cast<float>(i - 1) / kSamples)));
+    }
+    float Total() const { return lengths_.back(); }
+    // The parameter t at which the path has run the fraction f of its length.
+    float ParameterAt(float f) const
+    {
+        const float target = std::clamp(f, 0.0f, 1.0f) * Total();
+        const auto it = std::lower_bound(lengths_.begin(), lengths_.end(), target);
+        const std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - lengths_.begin()));
+        if (i >= lengths_.size()) return 1.0f;
+        const float span = lengths_[i] - lengths_[i - 1];
+        const float within = span > 0 ? (target - lengths_[i - 1]) / span : 0.0f;
+        return (static_cast<float>(i - 1) + within) / static_cast<float>(lengths_.size() - 1);
+    }
+
+private:
+    std::vector<float> lengths_;
+};
+
+}  // namespace
+
 void Extrude(const Spline& path, const std::vector<ProfileRun>& runs, const ExtrudeOptions& options)
 {
+    const ArcLength arc(path);
     for (const ProfileRun& run : runs) {
         if (run.part == nullptr || run.points.size() < 2) continue;
         const int across = static_cast<int>(run.points.size()) - 1;
+        float runLength = 0;
+        for (std::size_t k = 1; k < run.points.size(); ++k)
+            runLength += std::hypot(run.points[k].first - run.points[k - 1].first, run.points[k].second - run.points[k - 1].second);
         SurfaceOptions surface;
+        // Texture coordinates run along the path and across the profile by distance, so a curved sweep tiles
+        // at the same scale as a flat floor without seams where its faces turn.
         surface.mapping = options.mapping;
+        if (options.mapping.tile > 0) surface.mapping = {0, arc.Total() / options.mapping.tile, runLength / options.mapping.tile};
         AddSurface(*run.part, options.samples, across,
                    [&](float u, float v) {
+                       const float t = arc.ParameterAt(u);
                        P3 right, up;
-                       Frame(path, u, options, right, up);
+                       Frame(path, t, options, right, up);
                        const float s = v * static_cast<float>(across);
                        const int k = std::min(static_cast<int>(s), across - 1);
                        const float f = s - static_cast<float>(k);
                        const auto& a = run.points[static_cast<std::size_t>(k)];
                        const auto& b = run.points[static_cast<std::size_t>(k + 1)];
-                       const float width = options.widthScale ? options.widthScale(u) : 1.0f;
+                       const float width = options.widthScale ? options.widthScale(t) : 1.0f;
                        const float side = (a.first + (b.first - a.first) * f) * width;
                        const float height = a.second + (b.second - a.second) * f;
-                       return path.At(u) + right * side + up * height;
+                       return path.At(t) + right * side + up * height;
                    },
                    surface);
     }

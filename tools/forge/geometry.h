@@ -10,7 +10,8 @@
 //   surface itself; boxes and ramps get flat normals;
 // - with a tile size, texture coordinates are a planar projection of the
 //   world position along the face's main axis, divided by the tile size, so
-//   every floor in a level tiles at the same scale whatever its shape;
+//   every floor in a level tiles at the same scale whatever its shape
+//   (sweeps along a spline use distances along and across instead);
 // - no triangle of zero area is ever emitted (poles and pinched ends drop
 //   their empty triangles).
 // A part's name carries the region prefixes and flags the engine reads
@@ -146,13 +147,15 @@ struct ProfileRun {
 
 struct ExtrudeOptions {
     int samples = 32;                          // cells along the path
-    Mapping mapping;                           // usually a tile size
+    Mapping mapping;                           // usually a tile size (see Extrude)
     std::function<float(float t)> bank;        // degrees of roll about the path (positive lifts the right edge); none: 0
     std::function<float(float t)> widthScale;  // scales the side offsets; none: 1
 };
 
-// Sweeps each run along the spline. A run going from left to right across
-// the path faces up; walls going down on the left face the path's inside.
+// Sweeps each run along the spline, its cells spread evenly by arc length.
+// A run going from left to right across the path faces up; walls going down
+// on the left face the path's inside. With a tile size, texture coordinates
+// are distances along the path and across the run over the tile size.
 void Extrude(const Spline& path, const std::vector<ProfileRun>& runs, const ExtrudeOptions& options);
 // A round rail of radius r along the spline.
 void AddRail(Part& part, const Spline& path, float radius, int samples, int sides, const Mapping& mapping);

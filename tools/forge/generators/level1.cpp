@@ -196,8 +196,21 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
         AddTorus(arch, 200, 16, 40, 10, place);
     }
 
-    // 7. Catch regions far below everything.
+    // 7. Catch regions far below everything, and pillars holding the course up out of the haze.
     const float limitY = -1500;
+    Part& pillars = shape.Add("PILLARS(NOCOLLIDE)", m.wall);
+    auto pillar = [&](P3 top) {
+        SurfaceOptions place;
+        place.place = Xform::Translate({top.x, limitY + 200, top.z});
+        place.mapping = kTile;
+        AddCylinder(pillars, 45, top.y - 30 - (limitY + 200), 16, false, place);
+    };
+    for (float t = 0.06f; t < 1.0f; t += 0.125f) pillar(ribbonA.At(t));
+    for (float t = 0.1f; t < 1.0f; t += 0.16f) pillar(pipe.At(t) + P3{0, -20, 0});
+    pillar({-1550, plazaY - 10, 4150});
+    pillar({-1550, landY - 10, 5200});
+    pillar({0, finishY - 10, 8700});
+    pillar({-2380, plazaY - 10, 4130});
     AddQuad(limit, {-3200, limitY, -1200}, {-3200, limitY, 10200}, {1600, limitY, 10200}, {1600, limitY, -1200}, {});
     AddQuad(limit, {-3200, limitY, -1200}, {1600, limitY, -1200}, {1600, limitY, 10200}, {-3200, limitY, 10200}, {});
 

@@ -150,12 +150,12 @@ void Hamster(ContentSink& sink, const char* name, const Pose& pose)
         const float s = static_cast<float>(side);
         SurfaceOptions eye = Placed(on({4.2f * s, 0.5f, -20.2f}));
         eye.mapping = {0, 0, 0};
-        AddSphere(eyes, {2.0f, 2.3f, 1.6f}, 8, 6, eye);
+        AddSphere(eyes, {1.7f, 2.0f, 1.4f}, 8, 6, eye);
     }
     // Nose: a small dark bead at the tip.
     SurfaceOptions noseOptions = Placed(on({0, -3.0f, -21.8f}));
     noseOptions.mapping = {0, 0.05f, 0};
-    AddSphere(nose, {1.8f, 1.5f, 1.5f}, 8, 6, noseOptions);
+    AddSphere(nose, {1.3f, 1.0f, 1.1f}, 8, 6, noseOptions);
     // Paws: four stubby ovals under the body, kept inside the shell where it curves up.
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -7.0f : 7.0f;
