@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ball/ball_kinds.h"
+#include "graphics/font.h"
+#include "graphics/font_file.h"
 
 namespace {
 
@@ -341,6 +343,62 @@ TEST_F(BallScene, DepthPassWritesTheShellWithoutColour) {
     EXPECT_NEAR(Vector3(d.matrix._11, d.matrix._12, d.matrix._13).Length(), 26.0f / 23.5f, 1e-4f);
     EXPECT_FALSE(graphics->Device()->State().alphaBlend);
     EXPECT_FALSE(graphics->tintOn);
+}
+
+TEST_F(BallScene, FloatingMessageSitsAboveTheBallUnlessMessagesAreOff) {
+    FontDescription description;
+    description.sheetCount = 1;
+    description.glyphs.push_back({'+', 0, 0.0f, 0.0f, 8.0f, 10.0f, 9, 0, 0});
+    description.glyphs.push_back({'5', 0, 10.0f, 0.0f, 8.0f, 10.0f, 9, 0, 0});
+    WriteBytes("fonts/message/font.description", WriteFontDescription(description));
+    WriteImage("fonts/message/data0.png", 64, 64);
+    Font font(graphics.get(), "fonts\\message");
+    ASSERT_FALSE(font.IsEmpty());
+    stage.font = &font;
+    struct Case {
+        std::string what;
+        bool shows;
+        std::string message;
+        int views;
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {"a message in a race", true, "+5", 1, true},
+        {"the same in a two-player split: x halved", true, "+5", 2, true},
+        {"practice and single races show none", false, "+5", 1, false},
+        {"no message", true, "", 1, false},
+    };
+    auto ball = PlayerBall(Vector3(60, 26, 40));
+    graphics->SetWorldIdentity();
+    const Vector3 screen = graphics->Project(ball->position);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage.showsMessages = c.shows;
+        stage.splitViews = c.views;
+        ball->message = c.message;
+        NextFrame();
+        ball->DrawText();
+        if (!c.drawn) {
+            EXPECT_TRUE(recorder->draws.empty());
+            continue;
+        }
+        // Shadow then text, two glyphs each.
+        ASSERT_EQ(recorder->draws.size(), 4u);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
+        for (std::size_t i = 2; i < 4; ++i) {
+            for (const auto& v : recorder->draws[i].screen) {
+                minX = std::min(minX, v.x);
+                maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y);
+            }
+            EXPECT_EQ(recorder->draws[i].screen[0].diffuse, 0xFFFFFFFFu) << "white";
+        }
+        EXPECT_EQ(recorder->draws[0].screen[0].diffuse & 0xFFFFFFu, 0u) << "black shadow first";
+        EXPECT_FLOAT_EQ(recorder->draws[0].screen[0].x, recorder->draws[2].screen[0].x + 3.0f);
+        const float x = c.views == 2 ? screen.x * 0.5f : screen.x;
+        EXPECT_NEAR((minX + maxX) * 0.5f, x, 1.5f) << "centred over the ball";
+        EXPECT_NEAR(minY, screen.y - 50.0f, 1.5f);
+    }
 }
 
 }  // namespace

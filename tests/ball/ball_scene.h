@@ -103,13 +103,13 @@ public:
         Sprite* s = StageSprite(name);
         return s != nullptr ? s->GetTexture() : nullptr;
     }
-    Font* MessageFont() override { return nullptr; }
+    Font* MessageFont() override { return font; }
     Mesh* HamsterMesh(int character, int frame) override {
         return StageMesh("hamster" + std::to_string(character) + "-" + std::to_string(frame));
     }
     MeshWorld* LevelWorld() override { return world; }
     int BoardTicks() const override { return ticks; }
-    bool ShowsMessages() const override { return true; }
+    bool ShowsMessages() const override { return showsMessages; }
     int SplitViews() const override { return splitViews; }
     bool Reflections() const override { return reflections; }
     float FloorHeight() const override { return floorHeight; }
@@ -118,6 +118,8 @@ public:
     std::map<std::string, std::unique_ptr<RecordingMesh>> meshes;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
     MeshWorld* world = nullptr;
+    Font* font = nullptr;
+    bool showsMessages = true;
     int ticks = 0;
     int splitViews = 1;
     bool reflections = false;

@@ -126,6 +126,25 @@ TEST(ForgeRun, UnknownPictureTypeFailsTheRun)
     EXPECT_TRUE(sink.Failed());
 }
 
+TEST(ForgeRun, MissingFontFacesFailTheRunAndWriteNothing)
+{
+    const TempDir dir("forge-nofonts");
+    const TempDir emptyFonts("forge-nofonts-faces");
+    const char* previous = std::getenv("QUORBIT_FONT_DIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("QUORBIT_FONT_DIR", emptyFonts.string().c_str(), 1);
+    std::string message;
+    const int result = forge::RunForge({dir.string(), "", {}}, message);
+    if (previous != nullptr) {
+        setenv("QUORBIT_FONT_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("QUORBIT_FONT_DIR");
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_NE(message.find("font face"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(dir / "manifest.txt"));
+}
+
 TEST(RasterKit, Crc32OfTheCheckString)
 {
     const std::string check = "123456789";

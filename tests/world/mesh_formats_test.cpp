@@ -170,6 +170,9 @@ TEST(MeshFormats, CorruptFieldsAreRejected) {
         {"negative point count", 0, -1},
         {"point count beyond the bytes", 0, 1000000},
         {"vertex count beyond the bytes", vertexCountAt, 1000000},
+        // After the 4 vertices: root box, child count, object count, then the object's name length.
+        {"object name longer than 256", vertexCountAt + 4 + 4 * 32 + 24 + 4 + 4, 300},
+        {"negative object count", vertexCountAt + 4 + 4 * 32 + 24 + 4, -2},
     };
     for (const Case& c : worldCases) {
         auto bytes = world;

@@ -26,7 +26,8 @@ using platform::ModulePattern;
 namespace fx = platform::module_effect;
 
 constexpr int kChannels = 10;
-enum Channel { kKick, kSnare, kHat, kBass, kChord0, kChord1, kChord2, kLead, kCounter, kControl };
+// The last channel carries the crash cymbal and the tempo and loop commands.
+enum Channel { kKick, kSnare, kHat, kBass, kChord0, kChord1, kChord2, kLead, kCounter, kControl, kCrash = kControl };
 constexpr int kRowsPerBar = 16;
 constexpr int kSectionRows = 64;
 
@@ -251,11 +252,11 @@ public:
                         PlayChords(p, row + kRhythm[k], degree, Comping::Sustain, 26);
                         Put(p, row + kRhythm[k], kKick, 60, ins_.kick, 56);
                     }
-                    Put(p, row, kHat, 60, ins_.crash, 30);
+                    Put(p, row, kCrash, 60, ins_.crash, 30);
                 } else {
                     PlayChords(p, row, degree, Comping::Sustain, 28);
                     Put(p, row, kLead, IntoRange(key_.Note(degree + 4), 67, 86), ins_.lead, 48);
-                    Put(p, row, kHat, 60, ins_.crash, 32);
+                    Put(p, row, kCrash, 60, ins_.crash, 32);
                 }
                 PlayBass(p, row, degree, BassLine::Sustained);
                 break;
@@ -304,7 +305,7 @@ public:
             }
         }
         if (!breakdown && style_.groove != Groove::Sparse) {
-            Put(p, 0, kHat, 60, ins_.crash, 28);
+            Put(p, 0, kCrash, 60, ins_.crash, 28);
         }
         PlayMelody(p, kind, chords);
         if (style_.groove != Groove::Sparse) {

@@ -2,6 +2,7 @@
 // pictures (tournament list, time trials, choosers, practice menu). Every
 // hamster number keeps one fur colour everywhere, matching its skin texture.
 #include "forge.h"
+#include "race_pictures.h"
 #include "style.h"
 
 #include <array>
@@ -201,7 +202,8 @@ void Motif(Image& image, int motif, float x, float y, float s)
     }
 }
 
-Image RacePicture(Typeface& typeface, int race)
+// The card of a race, filling 256 x 256.
+Image RaceCard(Typeface& typeface, int race)
 {
     const RaceLook& look = kRaces[static_cast<std::size_t>(race)];
     Image image(256, 256);
@@ -252,4 +254,15 @@ const bool kRegistered = RegisterGenerator("portraits", [](ContentSink& sink) {
 });
 
 }  // namespace
+
+// The tournament screen draws these 140 pixels wide, 95 pixels apart, and the
+// next race at 256: the card keeps to the middle two thirds (168 of 256) so
+// neighbours do not cover each other.
+Image RacePicture(Typeface& typeface, int race)
+{
+    Image image(256, 256);
+    image.Draw(RaceCard(typeface, race).Scaled(kRaceCardSize, kRaceCardSize), kRaceCardInset, kRaceCardInset);
+    return image;
+}
+
 }  // namespace forge

@@ -3,6 +3,7 @@
 // their parts. Everything a screen hit-tests is drawn inside its region from
 // the game's layout table.
 #include "forge.h"
+#include "race_pictures.h"
 #include "style.h"
 
 #include "game/menu_layout.h"
@@ -18,25 +19,6 @@ using namespace style;
 namespace layout = menu_layout;
 
 constexpr float kPi = 3.14159265f;
-
-const std::array<const char*, 15> kRaceFiles = {
-    "tourney-beginner.png", "tourney-cascade.png", "tourney-intermediate.png", "tourney-dizzy.png", "tourney-Tower.png",
-    "tourney-Up.png",       "tourney-Neon.png",    "tourney-Expert.png",       "tourney-Odd.png",   "tourney-Toob.png",
-    "tourney-Wobbly.png",   "tourney-Glass.png",   "tourney-Sky.png",          "tourney-Master.png", "tourney-Impossible.png",
-};
-
-// The race pictures are drawn by the portraits generator; the backgrounds
-// that show all fifteen draw their own copies at tile size from the same file
-// names, so the look stays one.
-const Image* FindPicture(ContentSink& sink, const std::string& name)
-{
-    for (const auto& entry : sink.Pictures()) {
-        if (entry.label == "textures/" + name) {
-            return &entry.picture;
-        }
-    }
-    return nullptr;
-}
 
 void RegionButton(Image& image, Typeface& typeface, const layout::Region& r, const char* label, Color base)
 {
@@ -161,11 +143,12 @@ Image TournamentBackground(Typeface& typeface)
         image.FillShape(Circle(c.x, c.y, 20), Hex(0x16225C, 0.5f));
         image.FillShape(Circle(c.x, c.y, 16), Vertical(Hex(0xFFF58A), Hex(0xFF9A1F), c.y - 16, c.y + 16));
     }
-    // Score and clock panels at the top right.
-    Panel(image, 588, 18, 200, 66, Hex(0x2B7FE0), 20, 4);
-    DrawText(image, typeface, "SCORE", Plain(18), 600, 34, Align::Left);
-    Panel(image, 588, 96, 200, 96, Hex(0x2B7FE0), 20, 4);
-    DrawText(image, typeface, "TIME", Plain(18), 600, 110, Align::Left);
+    // Score and clock panels at the top right: the game writes the score's
+    // digits from (650, 57) and the clock's around x 695 from y 118.
+    Panel(image, 590, 22, 198, 74, Hex(0x2B7FE0), 20, 4);
+    DrawText(image, typeface, "SCORE", Plain(15), 604, 38, Align::Left);
+    Panel(image, 590, 100, 198, 86, Hex(0x2B7FE0), 20, 4);
+    DrawText(image, typeface, "TIME", Plain(15), 604, 111, Align::Left);
     // Buttons.
     const auto& regions = layout::kTournamentRegions;
     RegionButton(image, typeface, regions[0], "GO!", Hex(0x4CC23A));
@@ -203,10 +186,10 @@ void RaceTiles(Image& image, ContentSink& sink, std::span<const layout::Region> 
 {
     for (std::size_t i = 0; i < 15; ++i) {
         const layout::Region& r = tiles[i];
-        if (const Image* picture = FindPicture(sink, kRaceFiles[i])) {
-            image.Draw(picture->Scaled(static_cast<int>(r.width), static_cast<int>(r.height)), static_cast<int>(r.x),
-                       static_cast<int>(r.y));
-        }
+        const Image card = RacePicture(sink.Fonts(), static_cast<int>(i))
+                               .Sub(kRaceCardInset, kRaceCardInset, kRaceCardSize, kRaceCardSize);
+        image.Draw(card.Scaled(static_cast<int>(r.width), static_cast<int>(r.height)), static_cast<int>(r.x),
+                   static_cast<int>(r.y));
     }
 }
 

@@ -187,12 +187,13 @@ Image ScrollMore()
 // with a tick in its upper half, the lower half left clear for the time.
 Image Burst(bool firstRace)
 {
+    // Sized to the middle of a 140-pixel race picture, where its card is.
     Image image(140, 140);
-    image.FillShape(Star(70, 70, 68, 54, 16), Hex(0x2FA83A, 0.55f));
-    image.FillShape(Ring(Star(70, 70, 68, 54, 16), 2.5f), Hex(0xFFFFFF, 0.9f));
-    const Shape tick = Union(Segment(42, 50, 62, 72, 8), Segment(62, 72, 100, 30, 8));
-    const Shape placed = firstRace ? Moved(tick, 0, 16) : tick;
-    image.FillShape(Grow(placed, 4), kNavy);
+    image.FillShape(Star(70, 70, 52, 42, 16), Hex(0x2FA83A, 0.6f));
+    image.FillShape(Ring(Star(70, 70, 52, 42, 16), 2.5f), Hex(0xFFFFFF, 0.9f));
+    const Shape tick = Union(Segment(50, 56, 64, 70, 6.5f), Segment(64, 70, 92, 40, 6.5f));
+    const Shape placed = firstRace ? Moved(tick, 0, 12) : tick;
+    image.FillShape(Grow(placed, 3.5f), kNavy);
     image.FillShape(placed, Hex(0xFFFFFF));
     return image;
 }
