@@ -121,9 +121,8 @@ void RaceSeries::NextRace()
     if (app == nullptr || raceIndex < 0 || raceIndex >= GameApp::kRaces) {
         return;
     }
-    PlayerSlot& first = app->players[0];
-    first.levelReached = raceIndex;
-    first.finished = false;
+    app->levelReached[0] = raceIndex;
+    app->players[0].finished = false;
     if (app->boardFactory) {
         board = app->boardFactory(*app, *this);
     }
@@ -199,8 +198,41 @@ LoadingScreen::~LoadingScreen()
     }
 }
 
+namespace {
+
+std::string SplashFile(int index)
+{
+    char file[64];
+    std::snprintf(file, sizeof file, "textures\\splash%d.png", index);
+    return file;
+}
+
+}  // namespace
+
+bool LoadingScreen::LoadingAllowed() const
+{
+    if (splashIndex >= kLastSplash) {
+        return true;
+    }
+    if (splashShown) {
+        return false;
+    }
+    for (int k = splashIndex + 1; k < kLastSplash; ++k) {
+        if (splashPresent[static_cast<std::size_t>(k)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void LoadingScreen::StepSplash()
 {
+    if (!splashesChecked) {
+        splashesChecked = true;
+        for (int k = 1; k <= kLastSplash; ++k) {
+            splashPresent[static_cast<std::size_t>(k)] = splashExists && splashExists(SplashFile(k));
+        }
+    }
     --splashTimer;
     if (splashTimer > 0) {
         overlay = std::max(0.0f, overlay - 0.05f);
@@ -210,15 +242,15 @@ void LoadingScreen::StepSplash()
         while (overlay >= 1.0f && splashIndex <= kLastSplash) {
             ++splashIndex;
             splash.reset();
+            splashShown = false;
             if (splashIndex > kLastSplash) {
                 splashTimer = 999999;
                 break;
             }
-            char file[64];
-            std::snprintf(file, sizeof file, "textures\\splash%d.png", splashIndex);
-            if (splashExists && splashExists(file)) {
+            if (splashPresent[static_cast<std::size_t>(splashIndex)]) {
+                splashShown = true;
                 if (Graphics* graphics = game->Gfx()) {
-                    splash = std::make_unique<Sprite>(graphics, file);
+                    splash = std::make_unique<Sprite>(graphics, SplashFile(splashIndex).c_str());
                 }
                 splashTimer = splashIndex == kLastSplash ? 250 : 200;
                 break;
@@ -669,7 +701,7 @@ void GameApp::Update()
     if (loaded) {
         loaded = false;
         if (launch.practice >= 1 && launch.practice <= kRaces) {
-            players[0].noControl = false;
+            noControl[0] = false;
             StartPractice(launch.practice - 1);
         } else {
             ShowTitle(true);

@@ -33,26 +33,25 @@ class SoundSystem;
 class Sprite;
 class Texture;
 
-// One player's place in the game: index 0 is the single player, 0-3 the party players 1-4.
+// One player's place in the game: index 0 is the single player, 0-3 the party players 1-4. The fields the
+// boards read and write; what only the game keeps per player is in GameApp (noControl, levelReached).
 struct PlayerSlot {
-    bool noControl = false;
-    bool finished = false;
-    bool inactive = true;
-    bool noRecord = false;   // RaceSeries records progress only while this is clear
-    Gadget* ball = nullptr;  // the player's ball during a race (the board's)
     int index = 0;
-    float score = 0;
-    int clock = 0;           // hundredths of a second
-    int extraTime = 0;       // added to the clock when the race starts
+    bool inactive = true;
+    int character = 0;
+    int controller = 0;
+    void* ball = nullptr;
+    bool finished = false;
     bool winner = false;
+    float score = 0.0f;
+    int clock = 0;
+    int extraTime = 0;
     int breakCount = 0;
     int dizzyCount = 0;
     int finishStage = 0;
     int finishDelay = 0;
-    int levelReached = 0;
-    std::string levelName;
-    std::string text1;
-    std::string text2;
+    int partyPoints = 0;
+    char levelName[32] = {};
 };
 
 // The races being played: one practice race, one single race or a tournament. Owns its board gadget.
@@ -110,12 +109,17 @@ public:
 
     // The splash and fade steps of one tick (no loading); Update runs them first.
     void StepSplash();
-    // Whether the loader may take a step this tick: no splash shown, or the last splash reached.
-    bool LoadingAllowed() const { return splash == nullptr || splashIndex >= kLastSplash; }
+    // Whether the loader may take a step this tick: the last splash reached, or no splash shown and none
+    // still to come before it (so with splashes 1-9 present nothing loads before splash 10, and with none
+    // loading starts at once).
+    bool LoadingAllowed() const;
 
     GameApp* game;
     std::unique_ptr<Sprite> loader, loaderGrey, swirl, background;
     std::unique_ptr<Sprite> splash;
+    bool splashShown = false;  // a splash picture is up (also when it could not be drawn)
+    std::array<bool, kLastSplash + 1> splashPresent{};  // found at the first tick
+    bool splashesChecked = false;
     int splashIndex = 0;
     int splashTimer = 0;
     float overlay = 0;
@@ -213,6 +217,8 @@ public:
     std::array<std::unique_ptr<Controller>, kControllers> controllers;
     std::array<int, kControllers> actionLatch{};
     std::array<PlayerSlot, 4> players;
+    std::array<bool, 4> noControl{};      // the menus clear it for every player they put into play
+    std::array<int, 4> levelReached{};    // race index of the last race started
     bool party = false;
     bool mirror = false;
     bool rumble = false;
