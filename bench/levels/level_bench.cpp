@@ -3,9 +3,12 @@
 // and the collision tree, as a board does when a race starts) and prints the
 // time each load takes. With --shots DIR it also draws every generated model
 // and world, the hamster in its ball, and the level from the race camera, and
-// writes one PNG per view into DIR.
+// writes one PNG per view into DIR. With --drive it rolls a player's ball
+// along the level's "ROUTE" path, steering toward the route point ahead with
+// the keyboard's force, and prints how long it took to reach the goal: a first
+// estimate of the race time until the autopilot measures it.
 //
-//   SDL_VIDEODRIVER=offscreen bench_levels [--data DIR] [--loads N] [--shots DIR]
+//   SDL_VIDEODRIVER=offscreen bench_levels [--data DIR] [--loads N] [--shots DIR] [--drive]
 #include <SDL.h>
 #include <unistd.h>
 
@@ -17,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "ball/ball.h"
+#include "ball/ball_host.h"
 #include "graphics/graphics.h"
 #include "graphics/texture.h"
 #include "math/transform_math.h"
@@ -191,19 +196,127 @@ int Shots(Graphics& graphics, const std::string& dir)
     return failures;
 }
 
+// A board stand-in for the drive: the level's collision tree and the few region rules a warm-up needs.
+class DriveHost : public BallHost {
+public:
+    const CollisionMesh* LevelCollision() const override { return &level; }
+    const std::vector<Ball*>& Balls() const override { return balls; }
+    const std::vector<SafeSpot>& SafeSpots() const override { return spots; }
+    bool RumbleMode() const override { return false; }
+    int PlayerCount() const override { return 1; }
+    void OnRegion(Ball& ball, const TouchRecord& touch) override
+    {
+        const std::string& name = touch.object->name;
+        if (name == "N:GOAL") goal = true;
+        if (name == "E:LIMIT") out = true;
+        if (name == "E:JUMP" && ball.jumpCooldown < 1) {
+            ball.jumpCooldown = 10;
+            ball.gravityBoost = 0.002f;
+            ball.gravityBoostTimer = 1;
+            ball.noControlTimer = 10;
+            ball.HoldFall(200);
+            ++jumps;
+        }
+    }
+    void OnFallingOut(Ball&) override {}
+    void OnBallBroken(Ball&) override {}
+    void AddLooseBall(std::unique_ptr<Ball>) override {}
+    void ShakeNearby(const Vector3&) override {}
+    int AddScore(int, int base) override { return base; }
+    bool PlayerFinished(int) const override { return false; }
+    void CountDizzy(int) override { ++dizzy; }
+    void CountLostBall(int) override {}
+    void AddStarPuff(const Vector3&, const Vector3&) override {}
+    void AddTarBubble(const Vector3&) override {}
+    void PlaySound(std::string_view, const Vector3&, float) override {}
+    void SetLoopVolumes(Ball&, float, float) override {}
+    void MoveCameraAnchor(Ball&, const Vector3&, const Vector3&) override {}
+    void SetCameraGravityAxis(Ball&, int) override {}
+    void SteerView(Ball&, const Vector3&) override {}
+    void StoreFollowPoint(int, const Vector3&) override {}
+    ScreenPoint ToScreen(const Vector3&) const override { return {}; }
+
+    CollisionMesh level;
+    std::vector<Ball*> balls;
+    std::vector<SafeSpot> spots;
+    bool goal = false, out = false;
+    int jumps = 0, dizzy = 0;
+};
+
+int Drive()
+{
+    MeshWorld world(nullptr);
+    world.LoadWorld("levels\\level1");
+    DriveHost host;
+    host.level.BuildFromWorld(world);
+    WorldPath* route = world.FindPath("ROUTE");
+    if (route == nullptr) {
+        std::printf("  drive: the level has no ROUTE\n");
+        return 1;
+    }
+    std::vector<Vector3> targets;
+    for (int i = 0; i < route->PointCount(); ++i) targets.push_back(route->PointAt(i));
+    for (const NamedPoint& point : world.Shared().points)
+        if (point.name.rfind("SAFESPOT", 0) == 0) host.spots.push_back({point.name, point.position});
+    Ball ball(&host);
+    ball.playerIndex = 0;
+    ball.radius = 26.0f;
+    ball.maxSpeed = 5.0f;
+    ball.forceScale = 1.05f;
+    ball.levelAbsorption = 0.5f;
+    ball.ballAbsorption = 0.1f;
+    ball.position = world.FindPoint("START1-1");
+    ball.lastGroundPosition = ball.position;
+    ball.Init();
+    host.balls.push_back(&ball);
+    std::size_t next = 1;
+    int falls = 0, tick = 0;
+    const int limit = 88 * 240;
+    for (; tick < limit && !host.goal; ++tick) {
+        auto flat = [](Vector3 v) { return Vector3(v.x, 0, v.z); };
+        while (next + 1 < targets.size() && (flat(targets[next] - ball.position)).Length() < 140) ++next;
+        Vector3 to = flat(targets[next] - ball.position);
+        const float length = to.Length();
+        if (length > 0) to = to * (1.0f / length);
+        ball.Steer(0.12f * to.x, 0, 0.12f * to.z);
+        ball.Update();
+        if (host.out || ball.lost || ball.position.y < -5000) {
+            // Back to the safe spot nearest to the route point behind.
+            ++falls;
+            host.out = false;
+            const Vector3 behind = targets[next > 0 ? next - 1 : 0];
+            const SafeSpot* best = &host.spots.front();
+            for (const SafeSpot& spot : host.spots)
+                if ((spot.position - behind).Length() < (best->position - behind).Length()) best = &spot;
+            ball.position = best->position;
+            ball.previousPosition = best->position;
+            ball.SetVelocity(Vector3());
+            ball.lost = false;
+            ball.inPlay = true;
+            ball.fallingOut = false;
+        }
+    }
+    std::printf("  drive: %s after %.1f s (%d ticks), %d falls, %d jumps, %d dizzy spells, last route point %zu of %zu\n",
+                host.goal ? "goal" : "NO GOAL", tick / 88.0, tick, falls, host.jumps, host.dizzy, next,
+                targets.size());
+    return host.goal ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string data = QUORBIT_CONTENT_DIR, shots;
     int loads = 5;
+    bool drive = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data" && i + 1 < argc) data = argv[++i];
         else if (arg == "--loads" && i + 1 < argc) loads = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--shots" && i + 1 < argc) shots = argv[++i];
+        else if (arg == "--drive") drive = true;
         else {
-            std::fprintf(stderr, "usage: bench_levels [--data DIR] [--loads N] [--shots DIR]\n");
+            std::fprintf(stderr, "usage: bench_levels [--data DIR] [--loads N] [--shots DIR] [--drive]\n");
             return 2;
         }
     }
@@ -270,6 +383,7 @@ int main(int argc, char** argv)
                     loads, rebuilt ? "NOT used (rebuilt)" : "used");
         if (rebuilt) status = 1;
         if (!shots.empty() && Shots(graphics, shots) != 0) status = 1;
+        if (drive && Drive() != 0) status = 1;
     }
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -22,8 +22,9 @@
 namespace forge {
 namespace {
 
-constexpr float kYaw = -45.0f;  // the course frame's +z runs toward -x, +z of the world
-const Mapping kTile{160};
+constexpr float kYaw = -45.0f;     // the course frame's +z runs toward -x, +z of the world
+constexpr float kStretch = 1.7f;   // the course is drawn short and stretched in x and z: gentler slopes
+const Mapping kTile{100};          // 170 units per tile once stretched
 
 struct Materials {
     meshfile::MaterialRecord floor = Textured("pinkchecker.bmp");
@@ -99,15 +100,16 @@ void Pad(Assembly& shape, Part& top, float x0, float x1, float z0, float z1, flo
     if (backWall) AddBox(walls, {x0 - 20, y - 40, z1}, {x1 + 20, y + 60, z1 + 20}, kTile);
 }
 
-P3 Turned(P3 p) { return Xform::RotateY(kYaw).Apply(p); }
+P3 Turned(P3 p) { return Xform::Scale(kStretch, 1, kStretch).Then(Xform::RotateY(kYaw)).Apply(p); }
 
+// Stretches and turns every vertex; normals follow the inverse stretch.
 void TurnShape(Assembly& shape)
 {
     const Xform turn = Xform::RotateY(kYaw);
     for (Part& part : shape.Parts())
         for (Tri& face : part.faces)
             for (auto& v : face) {
-                const P3 p = turn.Apply({v.x, v.y, v.z}), n = turn.Apply({v.nx, v.ny, v.nz});
+                const P3 p = Turned({v.x, v.y, v.z}), n = turn.Apply(Normalised({v.nx / kStretch, v.ny, v.nz / kStretch}));
                 v.x = p.x;
                 v.y = p.y;
                 v.z = p.z;
@@ -142,14 +144,14 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     // 2. The first ribbon: down, a banked left bend, a right bend, into the plaza.
     const Spline ribbonA({{0, 0, 160}, {0, -25, 700}, {0, -80, 1300}, {-150, -140, 1900}, {-600, -200, 2400},
                           {-1100, -250, 2700}, {-1500, -290, 3200}, {-1550, -330, 3800}});
-    Ribbon(shape, ribbonA, 160, 45, 96);
+    Ribbon(shape, ribbonA, 110, 45, 128);
 
     // 3. The plaza, with posts to weave through and a plank to the secret ledge.
     const float plazaY = -330;
     Pad(shape, plaza, -1850, -1250, 3800, 4500, plazaY, false, true, false);
     Part& walls = *shape.Find("WALLS");
-    AddBox(walls, {-1870, plazaY - 40, 3800}, {-1850, plazaY + 45, 4040}, kTile);
-    AddBox(walls, {-1870, plazaY - 40, 4220}, {-1850, plazaY + 45, 4500}, kTile);
+    AddBox(walls, {-1870, plazaY - 40, 3800}, {-1850, plazaY + 45, 4075}, kTile);
+    AddBox(walls, {-1870, plazaY - 40, 4185}, {-1850, plazaY + 45, 4500}, kTile);
     const P3 postAt[] = {{-1650, plazaY, 4000}, {-1450, plazaY, 4000}, {-1550, plazaY, 4200}, {-1700, plazaY, 4350},
                          {-1400, plazaY, 4350}};
     for (const P3& p : postAt) {
@@ -161,7 +163,7 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
         AddHemisphere(posts, 24, 16, 4, cap);
     }
     // The plank (a ball and a half wide) and the hidden ledge behind the plaza's left wall.
-    AddBox(plaza, {-2250, plazaY - 20, 4060}, {-1850, plazaY, 4200}, kTile);
+    AddBox(plaza, {-2250, plazaY - 20, 4095}, {-1850, plazaY, 4165}, kTile);
     Pad(shape, plaza, -2500, -2250, 3980, 4280, plazaY, true, false, true);
     {
         SurfaceOptions place;
@@ -179,12 +181,12 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     AddBox(walls, {-1720, plazaY - 40, 4500}, {-1700, lipY + 30, 4740}, kTile);
     AddBox(walls, {-1400, plazaY - 40, 4500}, {-1380, lipY + 30, 4740}, kTile);
     AddBox(jump, {-1700, lipY - 30, 4640}, {-1400, lipY + 40, 4740}, {});
-    Pad(shape, plaza, -1760, -1340, 4900, 5500, landY, true, true, false);
+    Pad(shape, plaza, -1760, -1340, 4835, 5500, landY, true, true, false);
 
     // 5. The half-pipe, swinging left then right.
     const Spline pipe({{-1550, landY, 5500}, {-1520, -510, 6000}, {-1150, -570, 6500}, {-550, -640, 6800},
                        {-50, -700, 7300}, {80, -760, 7900}, {0, -800, 8400}});
-    HalfPipe(shape, pipe, 190, 96);
+    HalfPipe(shape, pipe, 150, 128);
 
     // 6. The finish pad, the goal and its arch.
     const float finishY = -800;
@@ -244,8 +246,8 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
                                        {-1600, plazaY + 26, 4280},
                                        {-1550, plazaY + 26, 4480},
                                        {-1550, lipY + 26, 4740},
-                                       {-1550, lipY + 80, 4820},
-                                       {-1550, landY + 60, 4960},
+                                       {-1550, lipY + 60, 4780},
+                                       {-1550, landY + 60, 4880},
                                        {-1550, landY + 26, 5100},
                                        {-1550, landY + 26, 5480}})
         route.push_back(p);
@@ -278,8 +280,8 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     // Provisional times in seconds (the autopilot will measure the course).
     sink.WriteText("racedata.xml",
                    "<BEGINNERRACE>\r\n"
-                   "<TIME>90</TIME>\r\n<PAR>55</PAR>\r\n<WEASEL>38</WEASEL>\r\n"
-                   "<GOLD>45</GOLD>\r\n<SILVER>55</SILVER>\r\n<BRONZE>70</BRONZE>\r\n<CAM>-1</CAM>\r\n"
+                   "<TIME>90</TIME>\r\n<PAR>50</PAR>\r\n<WEASEL>38</WEASEL>\r\n"
+                   "<GOLD>45</GOLD>\r\n<SILVER>52</SILVER>\r\n<BRONZE>60</BRONZE>\r\n<CAM>-1</CAM>\r\n"
                    "</BEGINNERRACE>\r\n");
 });
 
