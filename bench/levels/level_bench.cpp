@@ -172,20 +172,20 @@ int Shots(Graphics& graphics, const std::string& dir)
     level.BuildFlat();
     const WorldShared& shared = level.Shared();
     const Colour fog(shared.fogColour[0], shared.fogColour[1], shared.fogColour[2]);
-    auto lookAt = [&](const std::string& shot, const Vector3& eye, const Vector3& at, float farPlane) {
+    auto lookAt = [&](const std::string& shot, const Vector3& eye, const Vector3& at, float farPlane, bool haze = true) {
         view.Begin(eye, at, farPlane, fog);
         level.InstallLights();
         graphics.SetAmbient(shared.ambientColour[0], shared.ambientColour[1], shared.ambientColour[2]);
         graphics.SetFogColour(fog.Packed());
         graphics.SetFog(1800, 9000);
-        graphics.SetFogEnabled(true);
+        graphics.SetFogEnabled(haze);
         level.Draw(true, 1);
         level.DrawLate();
         failures += view.End(shot) ? 0 : 1;
     };
     const BoundingBox& box = level.Data().box;
     const Vector3 middle = (box.min + box.max) * 0.5f;
-    lookAt("level1-overview", middle + Vector3(4000, 7000, -4000), middle, 30000);
+    lookAt("level1-overview", middle + Vector3(5000, 9000, -5000), middle, 40000, false);
     const float yaw = 135.0f * 3.14159265f / 180.0f;
     Vector3 back(std::sin(yaw), 0.9f, std::cos(yaw));
     back = back * (1100.0f / std::sqrt(back.x * back.x + back.y * back.y + back.z * back.z));
@@ -382,7 +382,17 @@ int main(int argc, char** argv)
         std::printf("  best %.1f ms, mean %.1f ms over %d loads; shipped cache %s\n", best * 1000, total / loads * 1000,
                     loads, rebuilt ? "NOT used (rebuilt)" : "used");
         if (rebuilt) status = 1;
-        if (!shots.empty() && Shots(graphics, shots) != 0) status = 1;
+        if (!shots.empty()) {
+            if (Shots(graphics, shots) != 0) status = 1;
+            // Every model and world shipped its cache: nothing may have been rebuilt into the cache root.
+            int rebuiltCaches = 0;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / "cache"))
+                if (entry.is_regular_file()) {
+                    std::printf("  cache rebuilt: %s\n", entry.path().filename().string().c_str());
+                    ++rebuiltCaches;
+                }
+            if (rebuiltCaches != 0) status = 1;
+        }
         if (drive && Drive() != 0) status = 1;
     }
     SDL_DestroyWindow(window);

@@ -55,7 +55,7 @@ std::string ReadText(const fs::path& path)
 }
 
 // A subset that exercises fonts, text, shapes, mip chains and mirroring.
-const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures"};
+const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures", "models", "shared-worlds", "level1"};
 
 // The build's content directory was written by an earlier, separate run of
 // the tool; this run must reproduce every one of its files byte for byte.
