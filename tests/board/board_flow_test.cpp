@@ -210,3 +210,87 @@ TEST(BoardFinish, ThePauseMenuMatchesTheMode) {
         EXPECT_EQ(game.screens.size(), 1u);
     }
 }
+
+namespace {
+
+// A straight course: start at z 0, the goal across the floor at z 1400..1500, the route along the middle.
+LevelSpec StraightCourse() {
+    LevelSpec spec;
+    spec.regions = {{"N:GOAL", 1400.0f, 1500.0f}};
+    spec.points = {{"START1-1", {0, 0, 0}, {0, 0, 0}, std::nullopt},
+                   {"SAFESPOT1", {0, 0, 100}, {0, 0, 0}, std::nullopt}};
+    spec.paths = {{"ROUTE", {{0, 26, 0}, {40, 26, 500}, {-40, 26, 1000}, {0, 26, 1600}, {0, 26, 1900}}}};
+    return spec;
+}
+
+// Runs a practice race with the autopilot until player 1 finishes; the clock at the finish, or -1.
+int AutopilotFinish() {
+    FakeGame game;
+    game.practice = true;
+    TestBoard board(&game);
+    board.SetLevel(BuildLevel(StraightCourse()));
+    board.Start();
+    board.PlaceBalls();
+    board.EnableAutopilot();
+    for (int tick = 0; tick < 88 * 60; ++tick) {
+        board.Update();
+        if (game.slots[0].finished) return game.slots[0].clock;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(BoardAutopilot, SteersPlayerOneAlongTheRouteToTheGoalTheSameWayEveryRun) {
+    const int first = AutopilotFinish();
+    ASSERT_GT(first, 0) << "the autopilot did not reach the goal";
+    EXPECT_LT(first, 88 * 30);
+    EXPECT_EQ(AutopilotFinish(), first);
+}
+
+TEST(BoardAutopilot, WithoutARouteItDoesNotSteer) {
+    FakeGame game;
+    game.practice = true;
+    TestBoard board(&game);
+    LevelSpec spec = StraightCourse();
+    spec.paths.clear();
+    board.SetLevel(BuildLevel(spec));
+    board.Start();
+    board.PlaceBalls();
+    board.EnableAutopilot();
+    for (int tick = 0; tick < 200; ++tick) board.Update();
+    EXPECT_FALSE(game.slots[0].finished);
+    EXPECT_LT(std::fabs(game.slots[0].ball->position.z), 5.0f);
+}
+
+TEST(BoardPlacing, BallsStartAboveTheirStartPointsAndSafeSpotsAreCollected) {
+    FakeGame game;
+    game.slots[1].inactive = false;
+    TestBoard board(&game);
+    LevelSpec spec = StraightCourse();
+    spec.points = {{"START2-1", {-50, 0, 10}, {0, 0, 0}, std::nullopt},
+                   {"start2-2", {50, 0, 10}, {0, 0, 0}, std::nullopt},
+                   {"SafeSpot-A", {0, 0, 100}, {0, 0, 0}, std::nullopt},
+                   {"SAFEPOS2", {0, 0, 200}, {0, 0, 0}, std::nullopt},
+                   {"SAFE", {0, 0, 300}, {0, 0, 0}, std::nullopt}};
+    board.SetLevel(BuildLevel(spec));
+    board.Start();
+    board.PlaceBalls();
+    ASSERT_EQ(board.balls.size(), 2u);
+    EXPECT_EQ(game.slots[0].ball->position, Vector3(-50, 26, 10));
+    EXPECT_EQ(game.slots[1].ball->position, Vector3(50, 26, 10));
+    EXPECT_EQ(game.slots[1].ball->playerIndex, 1);
+    EXPECT_EQ(game.slots[1].ball->colour[2], 1.0f);  // player 2 is blue
+    EXPECT_EQ(board.safeSpots.size(), 2u);
+}
+
+TEST(BoardPlacing, AStartPointTheLevelLacksPutsTheBallAtTheOrigin) {
+    FakeGame game;
+    TestBoard board(&game);
+    LevelSpec spec = StraightCourse();
+    spec.points.clear();
+    board.SetLevel(BuildLevel(spec));
+    board.Start();
+    board.PlaceBalls();
+    EXPECT_EQ(game.slots[0].ball->position, Vector3(0, 26, 0));
+}
