@@ -10,6 +10,8 @@
 #include "app/debug_log.h"
 #include "audio/music_system.h"
 #include "audio/sound_system.h"
+#include "board/board.h"
+#include "board/board_warm_up.h"
 #include "game/menus.h"
 #include "game/resource_list.h"
 #include "graphics/font.h"
@@ -130,6 +132,7 @@ void RaceSeries::NextRace()
         gDebugLog.Log("RaceSeries: no board for race %d", raceIndex + 1);
         return;
     }
+    app->raceStarted = true;
     app->gadgets->Add(board);
 }
 
@@ -336,6 +339,17 @@ GameApp::GameApp()
     drawsPerSecond = 75;
     bestTime.fill(kNoBestTime);
     resources.assign(GameResourceList().size(), nullptr);
+    boardFactory = [](GameApp& game, RaceSeries& race) -> Gadget* {
+        std::unique_ptr<Board> board = MakeRaceBoard(race.raceIndex + 1, &game);
+        if (board == nullptr) {
+            return nullptr;
+        }
+        board->Start();
+        if (game.launch.autopilot) {
+            board->EnableAutopilot();
+        }
+        return board.release();
+    };
     reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -698,6 +712,7 @@ void GameApp::Update()
             actionLatch[i] = 0;
         }
     }
+    WatchAutopilotRace();
     if (loaded) {
         loaded = false;
         if (launch.practice >= 1 && launch.practice <= kRaces) {
@@ -713,7 +728,27 @@ void GameApp::Update()
 void GameApp::Run()
 {
     App::Run();
+    // A run that stopped before the race ended (--frames) still answers.
+    if (launch.practice >= 0) {
+        ReportRaceEnd(0, false, 0);
+    }
     FinishScreenshot();
+}
+
+void GameApp::WatchAutopilotRace()
+{
+    if (!launch.autopilot || autopilotReported || !raceStarted) {
+        return;
+    }
+    auto* board = series != nullptr ? dynamic_cast<Board*>(series->board) : nullptr;
+    if (board == nullptr) {
+        // The race ended without player 1 at the goal.
+        ReportRaceEnd(0, false, 0);
+        return;
+    }
+    if (players[0].finished) {
+        ReportRaceEnd(0, !board->timeUp, players[0].clock);
+    }
 }
 
 void GameApp::FinishScreenshot()
@@ -775,19 +810,8 @@ void GameApp::ApplyMirror(bool on)
         gfx->ReapplyCull();
     }
     // The shared texture objects stay the ones the level meshes hold; only their device images change.
-    static bool signsMirrored = false;
-    if (on != signsMirrored) {
-        auto swapImages = [this](const char* shared, const char* mirroredName) {
-            Texture* a = GetTexture(shared, 0);
-            Texture* b = GetTexture(mirroredName, 0);
-            if (a != nullptr && b != nullptr && a != b) {
-                std::swap(a->d3dTexture, b->d3dTexture);
-            }
-        };
-        swapImages("sign-bewarethetar.png", "sign-bewarethetar-mirrored.png");
-        swapImages("arrow1.png", "arrow1-mirrored.png");
-        signsMirrored = on;
-    }
+    ShowTextureImage("sign-bewarethetar.png", on ? "sign-bewarethetar-mirrored.png" : "sign-bewarethetar.png");
+    ShowTextureImage("arrow1.png", on ? "arrow1-mirrored.png" : "arrow1.png");
 }
 
 void GameApp::SetRaceActivity()
@@ -809,15 +833,19 @@ void GameApp::EndPlay(bool fadeLoadingMusic)
         gfx->SetCull(3);
     }
     // Both may be the gadget whose update led here: the list deletes them after that update.
-    if (titleGadget != nullptr) {
+    // A board that ends its race may show the title (and the next menu) before it ends play: that title
+    // stays behind the menu.
+    if (titleGadget != nullptr && !titleShownDuringPlay) {
         titleGadget->Kill();
         titleGadget = nullptr;
     }
+    titleShownDuringPlay = false;
     if (mainMenu != nullptr) {
         mainMenu->Kill();
         mainMenu = nullptr;
     }
     series.reset();
+    RestoreTextureImages();
     if (fadeLoadingMusic && music1 != nullptr) {
         music1->FadeOut(1.0f);
     }
@@ -840,27 +868,6 @@ void GameApp::StartPractice(int race)
     series->NextRace();
 }
 
-void GameApp::RaceOver()
-{
-    bool practice = series != nullptr && series->practice;
-    EndPlay(false);
-    ShowTitle(false);
-    if (practice) {
-        gadgets->Add(new PracticeMenu(this));
-    } else {
-        ShowMainMenu();
-    }
-}
-
-void GameApp::ShowPauseMenu()
-{
-    if (series != nullptr && series->practice) {
-        gadgets->Add(new PracticePauseMenu(this));
-    } else {
-        gadgets->Add(new SingleRacePauseMenu(this));
-    }
-}
-
 void GameApp::Resume()
 {
     if (series != nullptr && series->board != nullptr) {
@@ -874,7 +881,11 @@ void GameApp::ShowTitle(bool withIntro)
     if (SoundSystem* sounds = Sounds()) {
         sounds->StopAll();
     }
+    if (titleGadget != nullptr) {
+        titleGadget->Kill();
+    }
     titleGadget = new TitleBackdrop(this);
+    titleShownDuringPlay = series != nullptr;
     gadgets->Add(titleGadget);
     if (music2 != nullptr) {
         if (withIntro) {
@@ -964,4 +975,281 @@ void GameApp::PlaySound(const char* file) const
     if (Sound* found = GetSound(file)) {
         found->Play(1.0f);
     }
+}
+
+// --- BoardGame
+
+PlayerSlot& GameApp::Slot(int index)
+{
+    return players[static_cast<std::size_t>(std::clamp(index, 0, 3))];
+}
+
+bool GameApp::PracticeMode() const
+{
+    return series != nullptr && series->practice;
+}
+
+bool GameApp::SingleRace() const
+{
+    return series != nullptr && series->singleRace;
+}
+
+int GameApp::RaceNumber() const
+{
+    return series != nullptr ? series->raceIndex + 1 : 1;
+}
+
+int GameApp::SkillScale(int base) const
+{
+    return static_cast<int>(SkillScale(static_cast<float>(base)));
+}
+
+bool GameApp::RetryFlag() const
+{
+    return series != nullptr && series->reservedFlag;
+}
+
+namespace {
+
+// The named progress flags: races and arenas by race number, and the mirror tournament.
+struct NamedFlag {
+    const char* name;
+    bool arena;
+    int number;
+};
+constexpr NamedFlag kNamedFlags[] = {
+    {"DizzyRace", false, 4},   {"TowerRace", false, 5},  {"UpRace", false, 6},        {"NeonRace", false, 7},
+    {"ExpertRace", false, 8},  {"OddRace", false, 9},    {"ToobRace", false, 10},     {"WobblyRace", false, 11},
+    {"GlassRace", false, 12},  {"SkyRace", false, 13},   {"MasterRace", false, 14},   {"ImpossibleRace", false, 15},
+    {"DizzyArena", true, 4},   {"TowerArena", true, 5},  {"UpArena", true, 6},        {"NeonArena", true, 7},
+    {"ExpertArena", true, 8},  {"OddArena", true, 9},    {"ToobArena", true, 10},     {"WobblyArena", true, 11},
+    {"GlassArena", true, 12},  {"SkyArena", true, 13},   {"MasterArena", true, 14},   {"ImpossibleArena", true, 15},
+};
+
+}  // namespace
+
+bool GameApp::Flag(std::string_view flagName) const
+{
+    if (flagName == "MirrorTournament") {
+        return mirrorUnlocked;
+    }
+    for (const NamedFlag& flag : kNamedFlags) {
+        if (flagName == flag.name) {
+            return (flag.arena ? arenaUnlocked : raceUnlocked)[static_cast<std::size_t>(flag.number)];
+        }
+    }
+    return false;
+}
+
+void GameApp::SetFlag(std::string_view flagName)
+{
+    if (flagName == "MirrorTournament") {
+        mirrorUnlocked = true;
+        return;
+    }
+    for (const NamedFlag& flag : kNamedFlags) {
+        if (flagName == flag.name) {
+            (flag.arena ? arenaUnlocked : raceUnlocked)[static_cast<std::size_t>(flag.number)] = true;
+        }
+    }
+}
+
+int GameApp::MedalsEarned(int raceNumber) const
+{
+    if (raceNumber < 0 || raceNumber >= static_cast<int>(medals.size())) {
+        return 0;
+    }
+    int bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (medals[static_cast<std::size_t>(raceNumber)][static_cast<std::size_t>(i)] == 1) {
+            bits |= 1 << i;
+        }
+    }
+    return bits;
+}
+
+SteerReading GameApp::ReadSteer(int controller)
+{
+    SteerReading reading;
+    if (controller < 0 || controller >= kControllers || controllers[static_cast<std::size_t>(controller)] == nullptr) {
+        return reading;
+    }
+    Controller& source = *controllers[static_cast<std::size_t>(controller)];
+    SteerInput steer = source.GetSteer();
+    reading.x = steer.x;
+    reading.y = steer.y;
+    reading.mouse = source.Kind() == Controller::kMouse;
+    return reading;
+}
+
+Mesh* GameApp::FindMesh(std::string_view meshName)
+{
+    return static_cast<Mesh*>(GetMesh(std::string(meshName).c_str()));
+}
+
+Sprite* GameApp::FindSprite(std::string_view spriteName)
+{
+    return GetSprite(std::string(spriteName).c_str());
+}
+
+Texture* GameApp::FindTexture(std::string_view textureName)
+{
+    return GetTexture(std::string(textureName).c_str());
+}
+
+Font* GameApp::FindFont(std::string_view fontName)
+{
+    return GetFont(std::string(fontName).c_str());
+}
+
+Mesh* GameApp::HamsterMesh(int character, int frame)
+{
+    static constexpr const char* kFrames[] = {"Meshes\\Hamster-Waiting", "Meshes\\Hamster-trot1",
+                                              "Meshes\\Hamster-trot2", "Meshes\\Hamster-trot3"};
+    if (character < 0 || character > 9 || frame < 0 || frame > 3) {
+        return nullptr;
+    }
+    return static_cast<Mesh*>(GetMesh(kFrames[frame], character));
+}
+
+void GameApp::ShowTextureImage(std::string_view sharedName, std::string_view imageName)
+{
+    Texture* shared = GetTexture(std::string(sharedName).c_str(), 0);
+    if (shared == nullptr) {
+        return;
+    }
+    // Give back whatever image it borrowed before.
+    for (auto it = borrowedImages.begin(); it != borrowedImages.end(); ++it) {
+        if (it->first == shared) {
+            std::swap(shared->d3dTexture, it->second->d3dTexture);
+            borrowedImages.erase(it);
+            break;
+        }
+    }
+    if (SameName(sharedName, imageName)) {
+        return;
+    }
+    // The image: the last listed texture of that name (a private copy where there is one).
+    Texture* image = nullptr;
+    std::string wanted(imageName);
+    for (int occurrence = 0;; ++occurrence) {
+        int index = ResourceIndex(static_cast<int>(ResourceKind::Texture), wanted.c_str(), occurrence);
+        if (index < 0) {
+            break;
+        }
+        if (auto* found = static_cast<Texture*>(Resource(index))) {
+            image = found;
+        }
+    }
+    if (image == nullptr || image == shared) {
+        return;
+    }
+    for (const auto& borrowed : borrowedImages) {
+        if (borrowed.second == image) {
+            return;  // already shown by another shared texture
+        }
+    }
+    std::swap(shared->d3dTexture, image->d3dTexture);
+    borrowedImages.emplace_back(shared, image);
+}
+
+void GameApp::RestoreTextureImages()
+{
+    for (auto it = borrowedImages.rbegin(); it != borrowedImages.rend(); ++it) {
+        std::swap(it->first->d3dTexture, it->second->d3dTexture);
+    }
+    borrowedImages.clear();
+}
+
+void GameApp::PlaySound(std::string_view soundName, const Vector3* at, float volume)
+{
+    Sound* found = GetSound(std::string(soundName).c_str());
+    if (found == nullptr) {
+        return;
+    }
+    if (at != nullptr) {
+        found->PlayAt(*at, volume);
+    } else {
+        found->Play(volume);
+    }
+}
+
+void GameApp::StopAllSounds()
+{
+    if (SoundSystem* sounds = Sounds()) {
+        sounds->StopAll();
+    }
+}
+
+void GameApp::SetListeners(int count)
+{
+    if (SoundSystem* sounds = Sounds()) {
+        sounds->listenerCount = std::clamp(count, 0, SoundSystem::kMaxListeners);
+    }
+    nextListener = 0;
+}
+
+void GameApp::SetListener(const Vector3& position)
+{
+    SoundSystem* sounds = Sounds();
+    if (sounds == nullptr || sounds->listenerCount <= 0) {
+        return;
+    }
+    // One listener per view, in the order the views are drawn.
+    sounds->listeners[nextListener % sounds->listenerCount] = position;
+    nextListener = (nextListener + 1) % sounds->listenerCount;
+}
+
+void GameApp::FadeInSong(std::string_view song, float seconds)
+{
+    if (music3 != nullptr) {
+        music3->FadeIn(std::string(song).c_str(), seconds, true);
+    }
+}
+
+void GameApp::PlaySong(std::string_view song)
+{
+    if (music3 != nullptr) {
+        music3->Play(std::string(song).c_str(), true);
+    }
+}
+
+void GameApp::StopMusic()
+{
+    if (music3 != nullptr) {
+        music3->Stop();
+    }
+}
+
+void GameApp::FadeOutMusic(float seconds)
+{
+    if (music3 != nullptr) {
+        music3->FadeOut(seconds);
+    }
+}
+
+void GameApp::AddScreen(BoardScreen screen)
+{
+    switch (screen) {
+        case BoardScreen::PracticePause: gadgets->Add(new PracticePauseMenu(this)); break;
+        case BoardScreen::SingleRacePause:
+        case BoardScreen::TournamentPause:
+        case BoardScreen::RumblePause: gadgets->Add(new SingleRacePauseMenu(this)); break;
+        case BoardScreen::PracticeMenu: gadgets->Add(new PracticeMenu(this)); break;
+        case BoardScreen::TimeTrialMenu:
+        case BoardScreen::PartyRaceChooser:
+        case BoardScreen::ArenaChooser:
+        case BoardScreen::TournamentFinal:
+            // The screens of these modes come with the modes; until then the race returns to the main menu.
+            ShowMainMenu();
+            break;
+    }
+}
+
+void GameApp::NextRace()
+{
+    // Tournaments come with their screens: a series that asks for its next race ends at the main menu.
+    EndPlay(true);
+    ShowTitle(false);
+    ShowMainMenu();
 }

@@ -6,8 +6,9 @@
 // player slots and the mode flags, and starts and ends play (the mode starts and EndPlay). Menus (menus.h)
 // call its mode starts; boards read its resources, player slots and flags.
 //
-// The boards live in the layer below; GameApp builds them through boardFactory, which the program fills
-// when a board is available. Without one a race start leaves the series without a board.
+// The boards live in the layer below and reach the game through BoardGame, which GameApp implements. A
+// race start builds its board through boardFactory (by default the board layer's MakeRaceBoard); a race
+// whose board does not exist yet leaves the series without a board.
 //
 // Single-threaded, like the App.
 #pragma once
@@ -21,6 +22,7 @@
 
 #include "app/app.h"
 #include "app/gadget.h"
+#include "board/board_game.h"
 #include "graphics/loader_gadget.h"
 
 class Controller;
@@ -33,27 +35,6 @@ class SoundSystem;
 class Sprite;
 class Texture;
 
-// One player's place in the game: index 0 is the single player, 0-3 the party players 1-4. The fields the
-// boards read and write; what only the game keeps per player is in GameApp (noControl, levelReached).
-struct PlayerSlot {
-    int index = 0;
-    bool inactive = true;
-    int character = 0;
-    int controller = 0;
-    void* ball = nullptr;
-    bool finished = false;
-    bool winner = false;
-    float score = 0.0f;
-    int clock = 0;
-    int extraTime = 0;
-    int breakCount = 0;
-    int dizzyCount = 0;
-    int finishStage = 0;
-    int finishDelay = 0;
-    int partyPoints = 0;
-    char levelName[32] = {};
-};
-
 // The races being played: one practice race, one single race or a tournament. Owns its board gadget.
 class RaceSeries {
 public:
@@ -65,8 +46,6 @@ public:
 
     // Builds the board of race raceIndex + 1 through the game's board factory and adds it.
     void NextRace();
-    // The board's end of a race: the menu that follows it (practice: the practice menu).
-    void RaceOver();
 
     GameApp* app;
     int raceIndex = 0;
@@ -129,7 +108,7 @@ public:
     std::function<bool(const std::string& name)> splashExists;
 };
 
-class GameApp : public App {
+class GameApp : public App, public BoardGame {
 public:
     static constexpr int kControllers = 4;
     static constexpr int kRaces = 15;
@@ -158,20 +137,15 @@ public:
     virtual void LoadResources();
 
     // --- play
-    void EndPlay(bool fadeLoadingMusic);
+    void EndPlay(bool fadeLoadingMusic) override;
     void StartPractice(int race);
-    // The board's end of a race: ends play, shows the title without intro and the menu that follows (the
-    // practice menu after a practice race). The board must return from its update right after the call.
-    void RaceOver();
-    // The board paused: the pause menu of the mode being played.
-    void ShowPauseMenu();
     // A pause menu's resume: the board runs again and takes the focus.
     void Resume();
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
-    void ShowTitle(bool withIntro);
+    void ShowTitle(bool withIntro) override;
     void ShowMainMenu();
     // True once per press of a menu action (see the .cpp).
-    bool ActionPressed(int firstController);
+    bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;
     // The mirror rule: graphics mirror flag and the shared sign and arrow images.
     void ApplyMirror(bool on);
@@ -193,6 +167,45 @@ public:
     void* GetMesh(const char* name, int occurrence = 0) const;
     // Plays a listed sound at full volume (silent when it did not load).
     void PlaySound(const char* name) const;
+
+    // --- BoardGame
+    PlayerSlot& Slot(int index) override;
+    bool PracticeMode() const override;
+    bool SingleRace() const override;
+    bool PartyMode() const override { return party; }
+    bool RumbleMode() const override { return rumble; }
+    int Skill() const override { return skill; }
+    bool MirrorMode() const override { return mirror; }
+    int RaceNumber() const override;
+    int SkillScale(int base) const override;
+    bool RetryFlag() const override;
+    bool RightButtonPause() const override { return rightButtonPause; }
+    float MouseSensitivity() const override { return mouseSensitivity; }
+    bool Flag(std::string_view name) const override;
+    void SetFlag(std::string_view name) override;
+    int MedalsEarned(int raceNumber) const override;
+    SteerReading ReadSteer(int controller) override;
+    Graphics* GetGraphics() override { return Gfx(); }
+    Mesh* FindMesh(std::string_view name) override;
+    Sprite* FindSprite(std::string_view name) override;
+    Texture* FindTexture(std::string_view name) override;
+    Font* FindFont(std::string_view name) override;
+    Mesh* HamsterMesh(int character, int frame) override;
+    void ShowTextureImage(std::string_view shared, std::string_view image) override;
+    void PlaySound(std::string_view name, const Vector3* at, float volume) override;
+    void StopAllSounds() override;
+    void SetListeners(int count) override;
+    void SetListener(const Vector3& position) override;
+    void FadeInSong(std::string_view song, float seconds) override;
+    void PlaySong(std::string_view song) override;
+    void StopMusic() override;
+    void FadeOutMusic(float seconds) override;
+    App* GetApp() override { return this; }
+    GadgetManager* Gadgets() override { return gadgets.get(); }
+    void AddScreen(BoardScreen screen) override;
+    void NextRace() override;
+    // Puts every shared texture whose image ShowTextureImage swapped back to its own image.
+    void RestoreTextureImages();
     SoundSystem* Sounds() const;
     Graphics* Gfx() const;
 
@@ -231,6 +244,11 @@ public:
     bool loaded = false;
     bool skipDelay = false;
     bool autopilotReported = false;
+    bool raceStarted = false;          // a board was built since the last report
+    bool titleShownDuringPlay = false; // a board showed the title before ending play: EndPlay keeps it
+    int nextListener = 0;
+    // Shared texture -> the texture whose image it shows now (their device images are swapped).
+    std::vector<std::pair<Texture*, Texture*>> borrowedImages;
 
     // Builds the board of race number raceIndex + 1 for a series (null when no board can be made).
     std::function<Gadget*(GameApp& game, RaceSeries& series)> boardFactory;
@@ -238,6 +256,7 @@ public:
     std::function<void(const std::string& line)> reportLine;
 
 private:
+    void WatchAutopilotRace();
     void ReadGameSettings();
     void WriteGameSettings();
     void FinishScreenshot();

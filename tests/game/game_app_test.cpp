@@ -188,6 +188,7 @@ TEST(GameAppRules, AutopilotReportsPlayerOneOnceAndEndsAHeadlessRun)
 TEST(GameAppRules, PracticeWithoutABoardFactoryLeavesAnEmptySeries)
 {
     GameApp game;
+    game.boardFactory = nullptr;
     game.mirror = true;
     game.skill = 2;
     game.StartPractice(0);
@@ -218,6 +219,40 @@ TEST(GameAppRules, PracticeBuildsTheBoardOfTheRaceAfterTheIndex)
     game.EndPlay(false);
     EXPECT_EQ(game.series, nullptr);
     EXPECT_TRUE(board->killed);
+}
+
+TEST(GameAppRules, TitleShownByAnEndingRaceStaysBehindTheNextMenu)
+{
+    GameApp game;
+    game.boardFactory = [](GameApp& owner, RaceSeries&) -> Gadget* { return new Gadget(&owner); };
+    game.StartPractice(0);
+    // The board's end of a practice race: title, practice menu, then end of play.
+    game.ShowTitle(false);
+    TitleBackdrop* title = game.titleGadget;
+    game.AddScreen(BoardScreen::PracticeMenu);
+    game.EndPlay(true);
+    EXPECT_FALSE(title->killed);
+    EXPECT_EQ(game.titleGadget, title);
+    // A later start ends play and takes the title off.
+    game.StartPractice(0);
+    EXPECT_TRUE(title->killed);
+}
+
+TEST(GameAppRules, BoardFlagsAndMedalsReadTheSettings)
+{
+    GameApp game;
+    game.raceUnlocked.fill(false);
+    EXPECT_FALSE(game.Flag("DizzyRace"));
+    game.SetFlag("DizzyRace");
+    EXPECT_TRUE(game.Flag("DizzyRace"));
+    EXPECT_TRUE(game.raceUnlocked[4]);
+    game.SetFlag("SkyArena");
+    EXPECT_TRUE(game.arenaUnlocked[13]);
+    EXPECT_FALSE(game.Flag("dizzyrace"));  // names are exact
+    game.medals[3] = {1, 0, 1, 1};
+    EXPECT_EQ(game.MedalsEarned(3), 0b1101);
+    EXPECT_EQ(game.MedalsEarned(40), 0);
+    EXPECT_EQ(game.HamsterMesh(10, 0), nullptr);
 }
 
 class GameSettingsTest : public ::testing::Test {
