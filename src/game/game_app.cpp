@@ -434,6 +434,10 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     if (launch.hasSeed) {
         gRandom.Seed(launch.seed);
     }
+    // "--players 2" among the other words: races are run by two players on one split screen.
+    if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
+        party = true;
+    }
     stepText = "Initialize(4)";
     SetLogicalSize(800, 600);
     stepText = "Initialize(5)";
@@ -820,6 +824,12 @@ void GameApp::SetRaceActivity()
     players[1].inactive = !party;
     players[2].inactive = true;
     players[3].inactive = true;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        // Party players steer with their chosen controller; a choice outside the four is the slot's own.
+        std::int32_t choice = partyController[i];
+        players[i].controller = choice >= 0 && choice < kControllers ? choice : static_cast<int>(i);
+        players[i].character = hamster[i] >= 0 && hamster[i] <= 9 ? hamster[i] : static_cast<int>(i);
+    }
 }
 
 void GameApp::EndPlay(bool fadeLoadingMusic)
