@@ -16,6 +16,7 @@
 #include "board/autopilot.h"
 #include "board/level_object.h"
 #include "board/race_overlay.h"
+#include "graphics/flag_cloth.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
 #include "math/random.h"
@@ -273,6 +274,9 @@ void Board::PlaceBalls() {
                 for (float& s : flag.scale) {
                     s *= 0.5f;
                 }
+            }
+            if (!flagCloth) {
+                flagCloth = std::make_unique<FlagCloth>(game->GetGraphics());
             }
             flags.push_back(flag);
         }
@@ -532,6 +536,9 @@ void Board::AddOverlay(std::unique_ptr<RaceOverlay> overlay) {
 
 void Board::UpdateClock() {
     // 1. Flags and polled objects.
+    if (flagCloth) {
+        flagCloth->Advance();
+    }
     for (std::size_t i = 0; i < polled.size();) {
         if (!polled[i]->Update()) {
             polled.erase(polled.begin() + static_cast<std::ptrdiff_t>(i));

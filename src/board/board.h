@@ -31,6 +31,7 @@
 #include "world/mesh_world.h"
 
 class Autopilot;
+class FlagCloth;
 class LevelObject;
 class MouseTrap;
 class RaceOverlay;
@@ -162,6 +163,7 @@ public:
     std::vector<SafeSpot> safeSpots;
     std::vector<MouseTrap*> mouseTraps;
     std::vector<NamedPoint> flags;
+    std::unique_ptr<FlagCloth> flagCloth;  // made for the first flag point
     std::vector<LevelObject*> polled;
     EffectList effects;
 

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/level_object.h"
 #include "board/race_overlay.h"
+#include "graphics/flag_cloth.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
@@ -90,6 +91,24 @@ void Board::DrawView(Graphics* graphics, Ball* ball) {
 void Board::DrawWorld(Graphics* graphics) {
     if (world) {
         world->Draw(true, 1);
+    }
+    if (flagCloth) {
+        for (const NamedPoint& flag : flags) {
+            Matrix m;
+            m.Scale(flag.scale[0], flag.scale[1], flag.scale[2]);
+            m.RotateY(360.0f - flag.extra[1]);
+            m.RotateZ(-flag.extra[0]);
+            m.Translate(flag.position.x, flag.position.y, flag.position.z);
+            Material material;
+            const Material* use = nullptr;
+            if (flag.hasMaterial) {
+                material.d3d = flag.material.material;
+                material.texture = flag.material.texture;
+                material.translucent = flag.material.transparent != 0;
+                use = &material;
+            }
+            flagCloth->Draw(m, use);
+        }
     }
     for (const auto& object : machinery) {
         object->Draw(graphics);
