@@ -1,4 +1,5 @@
-# Runs the headless autopilot race twice with one seed and fails unless both print the same line.
+# Runs the headless autopilot race twice with one seed and fails unless both print the same finish, within
+# the Warm-Up race's TIME from the race data in DATA_DIR (seconds; the clock is in hundredths).
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{XDG_CONFIG_HOME} "${RUN_DIR}/same-config")
@@ -13,6 +14,15 @@ foreach(run 1 2)
 endforeach()
 if(NOT out1 MATCHES "^finished 1 [0-9]+\n$")
   message(FATAL_ERROR "not a finish: '${out1}'")
+endif()
+file(READ "${DATA_DIR}/racedata.xml" racedata)
+if(NOT racedata MATCHES "<BEGINNERRACE>[^<]*<TIME>([0-9]+)</TIME>")
+  message(FATAL_ERROR "no TIME for the Warm-Up race in ${DATA_DIR}/racedata.xml")
+endif()
+math(EXPR limit "${CMAKE_MATCH_1} * 100")
+string(REGEX REPLACE "^finished 1 ([0-9]+)\n$" "\\1" clock "${out1}")
+if(clock GREATER limit)
+  message(FATAL_ERROR "finished at ${clock}, after the race time ${limit}")
 endif()
 if(NOT out1 STREQUAL out2)
   message(FATAL_ERROR "runs differ: '${out1}' and '${out2}'")

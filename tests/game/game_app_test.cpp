@@ -7,6 +7,7 @@
 
 #include "app/settings_store.h"
 #include "game/game_app.h"
+#include "game/menus.h"
 #include "game/resource_list.h"
 #include "platform/paths.h"
 #include "support/test_dir.h"
@@ -317,6 +318,71 @@ TEST_F(GameSettingsTest, FreshStartHasTheDefaultsAndExtraFlagsAlwaysComeBackOn)
     again.settings->ReadBytes("NeonArena", &neon, 1);
     again.settings->Close();
     EXPECT_EQ(neon, 1);
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+T* FindGadget(GameApp& game)
+{
+    for (int i = 0; i < game.gadgets->gadgets.Count(); ++i) {
+        if (auto* found = dynamic_cast<T*>(game.gadgets->gadgets.Get<Gadget>(i)); found != nullptr && !found->killed) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class PracticeFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game.boardFactory = [](GameApp& owner, RaceSeries&) -> Gadget* { return new Gadget(&owner); };
+        game.StartPractice(0);
+        board = game.series->board;
+        board->paused = true;
+        game.AddScreen(BoardScreen::PracticePause);
+        menu = FindGadget<PracticePauseMenu>(game);
+    }
+
+    GameApp game;
+    Gadget* board = nullptr;
+    PracticePauseMenu* menu = nullptr;
+};
+
+TEST_F(PracticeFlowTest, ResumeRunsTheBoardAgainWithTheFocus)
+{
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(game.gadgets->focus, menu);
+    menu->Activate("RESUME");
+    EXPECT_TRUE(menu->killed);
+    EXPECT_FALSE(board->paused);
+    EXPECT_EQ(game.gadgets->focus, board);
+    EXPECT_NE(game.series, nullptr);
+}
+
+TEST_F(PracticeFlowTest, QuitEndsTheRaceAtThePracticeMenuOverTheTitle)
+{
+    ASSERT_NE(menu, nullptr);
+    menu->Activate("BACK");
+    EXPECT_EQ(game.series, nullptr);
+    EXPECT_TRUE(board->killed);
+    EXPECT_NE(FindGadget<PracticeMenu>(game), nullptr);
+    ASSERT_NE(game.titleGadget, nullptr);
+    EXPECT_FALSE(game.titleGadget->killed);
+}
+
+TEST_F(PracticeFlowTest, RestartBuildsTheSameRaceAgain)
+{
+    ASSERT_NE(menu, nullptr);
+    game.series->raceIndex = 0;
+    menu->Activate("RESTART");
+    ASSERT_NE(game.series, nullptr);
+    EXPECT_EQ(game.series->raceIndex, 0);
+    EXPECT_NE(game.series->board, board);
+    EXPECT_TRUE(board->killed);
 }
 
 }  // namespace
