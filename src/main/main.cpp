@@ -1,33 +1,14 @@
 // Entry point of the game: parse the command line, find the roots, then
-// Initialize, Run and Quit the application object.
-//
-// Until the game application exists, the application is the bare frame: an
-// empty window (none with --headless) that quits when it is closed, or after
-// --frames N updates, and saves its window settings on the way out.
+// Initialize, Run and Quit the one game application, and end with code 0.
 #include <cstdio>
 
-#include "app/app.h"
+#include "game/game_app.h"
 #include "platform/launch_options.h"
 #include "platform/paths.h"
 
 namespace {
 
-// The frame with the product's identity and display defaults.
-class FrameApp : public App {
-public:
-    FrameApp()
-    {
-        title = "Quorbit";
-        settingsKey = "Velmora\\Nibbly Pets";
-        screenWidth = 800;
-        screenHeight = 600;
-        updatesPerSecond = 88;
-        drawsPerSecond = 75;
-        SetLogicalSize(800, 600);
-    }
-};
-
-FrameApp gApp;
+GameApp gApp;
 
 }  // namespace
 

@@ -55,7 +55,7 @@ std::string ReadText(const fs::path& path)
 }
 
 // A subset that exercises fonts, text, shapes, mip chains and mirroring.
-const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures"};
+const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures", "models", "shared-worlds", "level1"};
 
 // The build's content directory was written by an earlier, separate run of
 // the tool; this run must reproduce every one of its files byte for byte.
@@ -124,6 +124,25 @@ TEST(ForgeRun, UnknownPictureTypeFailsTheRun)
     forge::ContentSink sink(dir.string());
     EXPECT_FALSE(sink.WritePicture("textures\\x.gif", forge::Image(2, 2)));
     EXPECT_TRUE(sink.Failed());
+}
+
+TEST(ForgeRun, MissingFontFacesFailTheRunAndWriteNothing)
+{
+    const TempDir dir("forge-nofonts");
+    const TempDir emptyFonts("forge-nofonts-faces");
+    const char* previous = std::getenv("QUORBIT_FONT_DIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("QUORBIT_FONT_DIR", emptyFonts.string().c_str(), 1);
+    std::string message;
+    const int result = forge::RunForge({dir.string(), "", {}}, message);
+    if (previous != nullptr) {
+        setenv("QUORBIT_FONT_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("QUORBIT_FONT_DIR");
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_NE(message.find("font face"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(dir / "manifest.txt"));
 }
 
 TEST(RasterKit, Crc32OfTheCheckString)

@@ -11,8 +11,8 @@ Image ContactSheet(const std::vector<ContentSink::SheetEntry>& pictures, Typefac
 {
     constexpr int kCellWidth = 176;
     constexpr int kCellHeight = 150;
-    constexpr int kThumbWidth = 168;
-    constexpr int kThumbHeight = 124;
+    constexpr int kThumbWidth = kSheetThumbWidth;
+    constexpr int kThumbHeight = kSheetThumbHeight;
     constexpr int kColumns = 12;
     const int count = static_cast<int>(pictures.size());
     const int rows = std::max(1, (count + kColumns - 1) / kColumns);
@@ -24,13 +24,14 @@ Image ContactSheet(const std::vector<ContentSink::SheetEntry>& pictures, Typefac
     label.shadow.a = 0;
     label.top = label.bottom = Hex(0xE8ECF4);
     for (int i = 0; i < count; ++i) {
-        const Image& picture = pictures[static_cast<std::size_t>(i)].picture;
+        const ContentSink::SheetEntry& entry = pictures[static_cast<std::size_t>(i)];
+        const Image& picture = entry.picture;
         const int cellX = (i % kColumns) * kCellWidth;
         const int cellY = (i / kColumns) * kCellHeight;
-        const float scale = std::min({1.0f, static_cast<float>(kThumbWidth) / static_cast<float>(picture.Width()),
-                                      static_cast<float>(kThumbHeight) / static_cast<float>(picture.Height())});
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(picture.Width()) * scale)));
-        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(picture.Height()) * scale)));
+        const float scale = std::min({1.0f, static_cast<float>(kThumbWidth) / static_cast<float>(entry.width),
+                                      static_cast<float>(kThumbHeight) / static_cast<float>(entry.height)});
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.height) * scale)));
         const int x = cellX + (kCellWidth - w) / 2;
         const int y = cellY + 4 + (kThumbHeight - h) / 2;
         for (int yy = 0; yy < h; ++yy) {
@@ -39,13 +40,13 @@ Image ContactSheet(const std::vector<ContentSink::SheetEntry>& pictures, Typefac
                 sheet.Set(x + xx, y + yy, dark ? Hex(0x8A8F99) : Hex(0xB4B9C2));
             }
         }
-        sheet.Draw(scale < 1.0f ? picture.Scaled(w, h) : picture, x, y);
-        std::string name = pictures[static_cast<std::size_t>(i)].label;
+        sheet.Draw(picture.Width() != w || picture.Height() != h ? picture.Scaled(w, h) : picture, x, y);
+        std::string name = entry.label;
         const std::size_t slash = name.find_last_of('/');
         if (slash != std::string::npos && name.compare(0, 6, "fonts/") != 0) {
             name = name.substr(slash + 1);
         }
-        name += " " + std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
+        name += " " + std::to_string(entry.width) + "x" + std::to_string(entry.height);
         DrawText(sheet, typeface, name, label, static_cast<float>(cellX + kCellWidth / 2),
                  static_cast<float>(cellY + kCellHeight - 12), Align::Centre, kCellWidth - 4);
     }

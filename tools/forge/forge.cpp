@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -190,9 +191,24 @@ bool ContentSink::WritePicture(std::string_view gamePath, const Image& image, bo
         return false;
     }
     if (showOnSheet) {
-        pictures_.push_back({relative, image});
+        AddToSheet(relative, image);
     }
     return WriteFile(relative, bytes);
+}
+
+void ContentSink::AddToSheet(std::string label, const Image& picture)
+{
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (width <= kKeptPictureSize && height <= kKeptPictureSize) {
+        pictures_.push_back({std::move(label), picture, width, height});
+        return;
+    }
+    const float scale = std::min(static_cast<float>(kSheetThumbWidth) / static_cast<float>(width),
+                                 static_cast<float>(kSheetThumbHeight) / static_cast<float>(height));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    pictures_.push_back({std::move(label), picture.Scaled(w, h), width, height});
 }
 
 bool ContentSink::WritePictureWithMips(std::string_view gamePath, const Image& image)

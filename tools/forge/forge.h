@@ -47,11 +47,16 @@ public:
     const std::vector<Written>& Files() const { return files_; }
 
     // Shows a picture on the contact sheet without writing a file (a review aid).
-    void AddToSheet(std::string label, Image picture) { pictures_.push_back({std::move(label), std::move(picture)}); }
+    void AddToSheet(std::string label, const Image& picture);
 
+    // A picture as kept for the contact sheet: whole when small, otherwise
+    // already reduced to the sheet's thumbnail size (keeping every full-screen
+    // picture would cost hundreds of megabytes).
     struct SheetEntry {
         std::string label;
         Image picture;
+        int width;   // of the written picture
+        int height;
     };
     const std::vector<SheetEntry>& Pictures() const { return pictures_; }
 
@@ -76,6 +81,10 @@ private:
     std::string error_;
     Typeface typeface_;
 };
+
+inline constexpr int kSheetThumbWidth = 168;
+inline constexpr int kSheetThumbHeight = 124;
+inline constexpr int kKeptPictureSize = 256;  // pictures up to this size are kept whole
 
 struct Generator {
     const char* name;

@@ -27,7 +27,7 @@ constexpr CaptionSpec kCaptions[] = {
     {"win_beatthis.png", "PAR TIME", 288, 44, Tone::Plain, Align::Right},
     {"win_superbonus.png", "SUPER BONUS!", 200, 40, Tone::Good, Align::Centre},
     {"win_bonusscore.png", "BONUS SCORE", 300, 48, Tone::Headline, Align::Centre},
-    {"win_clickorpressanykey.png", "CLICK OR PRESS ANY KEY", 220, 30, Tone::Plain, Align::Centre},
+    {"win_clickorpressanykey.png", "CLICK OR PRESS A KEY", 240, 34, Tone::Plain, Align::Centre},
     {"win_1.png", "FANTASTIC!", 440, 96, Tone::Headline, Align::Centre},
     {"win_2.png", "GREAT RACE!", 440, 96, Tone::Good, Align::Centre},
     {"win_3.png", "SUPERB!", 440, 96, Tone::Cool, Align::Centre},

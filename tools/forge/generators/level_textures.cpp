@@ -161,6 +161,7 @@ Image HamsterSkin(int index)
     if (index == 9) {
         image.FillShape(RoundBox(-4, 60, 264, 18, 6), Hex(0xFFFFFF, 0.6f));
     }
+    image.FillShape(Circle(246, 246, 9), Hex(0x1A1014), 232, 232, 256, 256);  // the eye patch the hamster models map their eyes onto
     return image;
 }
 

@@ -2,6 +2,7 @@
 // pictures (tournament list, time trials, choosers, practice menu). Every
 // hamster number keeps one fur colour everywhere, matching its skin texture.
 #include "forge.h"
+#include "race_pictures.h"
 #include "style.h"
 
 #include <array>
@@ -11,9 +12,6 @@ namespace forge {
 namespace {
 
 using namespace style;
-
-constexpr int kRaceCardSize = 168;
-constexpr int kRaceCardInset = (256 - kRaceCardSize) / 2;
 
 constexpr float kPi = 3.14159265f;
 
@@ -223,16 +221,6 @@ Image RaceCard(Typeface& typeface, int race)
     return image;
 }
 
-// The tournament screen draws these 140 pixels wide, 95 pixels apart, and the
-// next race at 256: the card keeps to the middle two thirds (168 of 256) so
-// neighbours do not cover each other.
-Image RacePicture(Typeface& typeface, int race)
-{
-    Image image(256, 256);
-    image.Draw(RaceCard(typeface, race).Scaled(kRaceCardSize, kRaceCardSize), kRaceCardInset, kRaceCardInset);
-    return image;
-}
-
 Image PracticePicture(Typeface& typeface, int race)
 {
     const RaceLook& look = kRaces[static_cast<std::size_t>(race)];
@@ -266,4 +254,15 @@ const bool kRegistered = RegisterGenerator("portraits", [](ContentSink& sink) {
 });
 
 }  // namespace
+
+// The tournament screen draws these 140 pixels wide, 95 pixels apart, and the
+// next race at 256: the card keeps to the middle two thirds (168 of 256) so
+// neighbours do not cover each other.
+Image RacePicture(Typeface& typeface, int race)
+{
+    Image image(256, 256);
+    image.Draw(RaceCard(typeface, race).Scaled(kRaceCardSize, kRaceCardSize), kRaceCardInset, kRaceCardInset);
+    return image;
+}
+
 }  // namespace forge

@@ -3,6 +3,7 @@
 // their parts. Everything a screen hit-tests is drawn inside its region from
 // the game's layout table.
 #include "forge.h"
+#include "race_pictures.h"
 #include "style.h"
 
 #include "game/menu_layout.h"
@@ -18,25 +19,6 @@ using namespace style;
 namespace layout = menu_layout;
 
 constexpr float kPi = 3.14159265f;
-
-const std::array<const char*, 15> kRaceFiles = {
-    "tourney-beginner.png", "tourney-cascade.png", "tourney-intermediate.png", "tourney-dizzy.png", "tourney-Tower.png",
-    "tourney-Up.png",       "tourney-Neon.png",    "tourney-Expert.png",       "tourney-Odd.png",   "tourney-Toob.png",
-    "tourney-Wobbly.png",   "tourney-Glass.png",   "tourney-Sky.png",          "tourney-Master.png", "tourney-Impossible.png",
-};
-
-// The race pictures are drawn by the portraits generator; the backgrounds
-// that show all fifteen draw their own copies at tile size from the same file
-// names, so the look stays one.
-const Image* FindPicture(ContentSink& sink, const std::string& name)
-{
-    for (const auto& entry : sink.Pictures()) {
-        if (entry.label == "textures/" + name) {
-            return &entry.picture;
-        }
-    }
-    return nullptr;
-}
 
 void RegionButton(Image& image, Typeface& typeface, const layout::Region& r, const char* label, Color base)
 {
@@ -204,13 +186,10 @@ void RaceTiles(Image& image, ContentSink& sink, std::span<const layout::Region> 
 {
     for (std::size_t i = 0; i < 15; ++i) {
         const layout::Region& r = tiles[i];
-        // The card is the middle 168 x 168 of the race picture.
-        if (const Image* picture = FindPicture(sink, kRaceFiles[i])) {
-            image.Draw(picture->Sub(44, 44, 168, 168).Scaled(static_cast<int>(r.width), static_cast<int>(r.height)),
-                       static_cast<int>(r.x), static_cast<int>(r.y));
-        } else {
-            sink.Fail(std::string("the race pictures must be drawn before the screens: ") + kRaceFiles[i]);
-        }
+        const Image card = RacePicture(sink.Fonts(), static_cast<int>(i))
+                               .Sub(kRaceCardInset, kRaceCardInset, kRaceCardSize, kRaceCardSize);
+        image.Draw(card.Scaled(static_cast<int>(r.width), static_cast<int>(r.height)), static_cast<int>(r.x),
+                   static_cast<int>(r.y));
     }
 }
 

@@ -1,0 +1,274 @@
+// Board drawing: the views (one, or two side by side), the world, balls and late passes, and the HUD.
+//
+// Drawing reads the race; the only thing it changes is where the camera looks and which ball is current.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/text_buffer.h"
+#include "board/board.h"
+#include "board/level_object.h"
+#include "board/race_overlay.h"
+#include "graphics/flag_cloth.h"
+#include "graphics/font.h"
+#include "graphics/graphics.h"
+#include "graphics/sprite.h"
+#include "math/angle_math.h"
+#include "math/random.h"
+#include "platform/gpu/gpu_device.h"
+
+namespace {
+
+Colour ToColour(const BoardColour& c, float alpha) { return Colour(c.r, c.g, c.b, c.a * alpha); }
+
+// One ring of an outlined element: offset copies around it.
+struct Ring {
+    float start;
+    float end;
+    bool inclusive;
+    float step;
+    float radius;
+    Colour colour;
+    float shift;
+};
+
+// Draws the element (a callback taking a position and colour) in every ring, then once in its main colour.
+template <typename DrawFn>
+void Outlined(float x, float y, const Ring* rings, int ringCount, const Colour& main, DrawFn draw) {
+    for (int r = 0; r < ringCount; ++r) {
+        const Ring& ring = rings[r];
+        for (float a = ring.start; ring.inclusive ? a <= ring.end : a < ring.end; a += ring.step) {
+            const float px = static_cast<float>(static_cast<int>(x + ring.radius * gAngleMath.Sin(a)));
+            const float py = static_cast<float>(static_cast<int>(y + ring.radius * gAngleMath.Cos(a) + ring.shift));
+            draw(px, py, ring.colour);
+        }
+    }
+    draw(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)), main);
+}
+
+}  // namespace
+
+void Board::Draw(Graphics* graphics) {
+    if (graphics == nullptr) {
+        return;
+    }
+    if (playerCount == 0) {
+        graphics->SetSplit(0, 0);
+        graphics->SetCamera(&camera);
+        DrawWorld(graphics);
+        DrawBalls(graphics);
+        DrawWorldLate(graphics);
+    } else if (playerCount == 1) {
+        graphics->SetSplit(0, 0);
+        DrawView(graphics, players[0]->ball);
+    } else if (playerCount == 2) {
+        graphics->SetSplit(-1, 0);
+        DrawView(graphics, players[0]->ball);
+        graphics->SetSplit(1, 0);
+        DrawView(graphics, players[1]->ball);
+    } else {
+        return;
+    }
+    graphics->SetSplit(0, 0);
+    graphics->Set2D();
+    DrawTopHud(graphics);
+    DrawPlayerHud(graphics);
+    graphics->Set3D();
+}
+
+void Board::DrawView(Graphics* graphics, Ball* ball) {
+    currentBall = ball;
+    if (ball == nullptr) {
+        return;
+    }
+    game->SetListener(ball->position);
+    PlaceCamera(camera, *ball, placement, follower, true, graphics);
+    graphics->Set3D();
+    DrawWorld(graphics);
+    DrawBalls(graphics);
+    DrawWorldLate(graphics);
+}
+
+void Board::DrawWorld(Graphics* graphics) {
+    if (world) {
+        world->Draw(true, 1);
+    }
+    if (flagCloth) {
+        for (const NamedPoint& flag : flags) {
+            Matrix m;
+            m.Scale(flag.scale[0], flag.scale[1], flag.scale[2]);
+            m.RotateY(360.0f - flag.extra[1]);
+            m.RotateZ(-flag.extra[0]);
+            m.Translate(flag.position.x, flag.position.y, flag.position.z);
+            Material material;
+            const Material* use = nullptr;
+            if (flag.hasMaterial) {
+                material.d3d = flag.material.material;
+                material.texture = flag.material.texture;
+                material.translucent = flag.material.transparent != 0;
+                use = &material;
+            }
+            flagCloth->Draw(m, use);
+        }
+    }
+    for (const auto& object : machinery) {
+        object->Draw(graphics);
+    }
+    effects.Draw(graphics);
+}
+
+void Board::DrawBalls(Graphics* graphics) {
+    // Back to front by each ball's depth key.
+    std::vector<Ball*> sorted = balls;
+    for (const auto& loose : looseBalls) {
+        sorted.push_back(loose.get());
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Ball* a, const Ball* b) { return a->depthKey > b->depthKey; });
+    platform::GpuDevice* device = graphics->Device();
+    if (device != nullptr) {
+        device->SetDepthWrite(false);
+    }
+    for (Ball* ball : balls) {
+        ball->DrawUnder();
+    }
+    for (const auto& loose : looseBalls) {
+        loose->DrawUnder();
+    }
+    if (device != nullptr) {
+        device->SetDepthWrite(true);
+    }
+    for (Ball* ball : sorted) {
+        ball->Draw();
+    }
+    if (world && !world->overlayList.empty()) {
+        for (Ball* ball : balls) {
+            ball->DrawDepth();
+        }
+        for (const auto& loose : looseBalls) {
+            loose->DrawDepth();
+        }
+    }
+}
+
+void Board::DrawWorldLate(Graphics* graphics) {
+    graphics->SetWorldIdentity();
+    if (world) {
+        world->DrawLate();
+    }
+    graphics->SetWorldIdentity();
+    std::vector<Ball*> sorted = balls;
+    for (const auto& loose : looseBalls) {
+        sorted.push_back(loose.get());
+    }
+    for (Ball* ball : sorted) {
+        ball->DrawText();
+    }
+}
+
+void Board::DrawClock(Graphics* graphics, float cx, int clock) {
+    (void)graphics;
+    const float alpha = hudAlpha;
+    if (Sprite* blot = game->FindSprite("timerblot.png")) {
+        blot->DrawInRect(cx - 88.0f, 10.0f, 180.0f, 105.0f, ToColour(colors.clock, alpha));
+    }
+    Colour main(1.0f, 1.0f, 1.0f, alpha);
+    if (!IsSingleRace() && ((clock < 1100 && blinker50.state) || clock < 600)) {
+        main = Colour(1.0f, 0.0f, 0.0f, alpha);
+    }
+    char seconds[16];
+    char tenths[16];
+    std::snprintf(seconds, sizeof seconds, "%d", clock / 100);
+    std::snprintf(tenths, sizeof tenths, ".%.1d", (clock / 10) % 10);
+    const Ring rings[] = {
+        {-90.0f, 90.0f, true, 15.0f, 10.0f, ToColour(colors.shadow, alpha), 8.0f},
+        {0.0f, 360.0f, false, 15.0f, 10.0f, ToColour(colors.outline, alpha), 0.0f},
+        {0.0f, 360.0f, false, 30.0f, 3.0f, ToColour(colors.shadow, alpha), 0.0f},
+    };
+    if (Font* big = game->FindFont("fonts\\myriadpro70bold")) {
+        Outlined(cx + 38.0f, 0.0f, rings, 3, main,
+                 [&](float px, float py, const Colour& c) { big->DrawTextRight(seconds, px, py, c); });
+    }
+    if (Font* small = game->FindFont("fonts\\myriadpro35bold")) {
+        Outlined(cx + 38.0f, 47.0f, rings, 3, main,
+                 [&](float px, float py, const Colour& c) { small->DrawText(tenths, px, py, c); });
+    }
+}
+
+void Board::DrawTopHud(Graphics* graphics) {
+    if (currentBall != nullptr) {
+        if (IsParty() && IsSingleRace()) {
+            graphics->FillRect(399.0f, 0.0f, 2.0f, 600.0f, Colour(0.0f, 0.0f, 0.0f, 1.0f));
+        } else {
+            const int index = std::clamp(currentBall->playerIndex, 0, 3);
+            DrawClock(graphics, 400.0f, game->Slot(index).clock);
+        }
+    }
+    for (const auto& overlay : overlays) {
+        overlay->Draw(graphics);
+    }
+}
+
+void Board::DrawPlayerHud(Graphics* graphics) {
+    // 1. Banner.
+    if (bannerSlide > -800 && !IsPractice()) {
+        graphics->FillRect(-2.0f * static_cast<float>(bannerSlide), 135.0f, 800.0f, 45.0f, ToColour(colors.banner, 1.0f));
+        if (raceText != nullptr) {
+            raceText->DrawRotated(static_cast<float>(bannerSlide) + 400.0f, 163.0f, 0.0f, 1.0f);
+        }
+    }
+    // 2. Countdown picture.
+    if (!started && countdownStage <= 2) {
+        static const char* const kPictures[3] = {"readytext.png", "settext.png", "gotext.png"};
+        static const float kSizes[3][2] = {{341.0f, 149.0f}, {307.0f, 166.0f}, {353.0f, 216.0f}};
+        if (Sprite* picture = game->FindSprite(kPictures[countdownStage])) {
+            const float k = std::min(countdownTimer, 1.0f);
+            float dx = 0.0f;
+            float dy = 0.0f;
+            if (countdownStage == 2 && countdownTimer > 2.0f) {
+                dx = static_cast<float>(gRandom.Next(25, true));
+                dy = static_cast<float>(gRandom.Next(25, true));
+            }
+            const float w = k * kSizes[countdownStage][0];
+            const float h = k * kSizes[countdownStage][1];
+            picture->DrawInRect(400.0f + dx - w / 2.0f, 480.0f + dy - h / 2.0f, w, h);
+        }
+    }
+    // 3. Score (tournament) and medal target (time trials).
+    if (currentBall != nullptr) {
+        if (IsTournament()) {
+            if (Font* font = game->FindFont("fonts\\myriadpro21bold")) {
+                const Ring rings[] = {
+                    {0.0f, 360.0f, false, 20.0f, 6.0f, ToColour(colors.outline, 1.0f), 0.0f},
+                    {0.0f, 360.0f, false, 30.0f, 2.0f, ToColour(colors.shadow, 1.0f), 0.0f},
+                };
+                const Colour white(1.0f, 1.0f, 1.0f, 1.0f);
+                char score[32];
+                std::snprintf(score, sizeof score, "%.6d", static_cast<int>(game->Slot(0).score));
+                Outlined(5.0f, -5.0f, rings, 2, white,
+                         [&](float px, float py, const Colour& c) { font->DrawText("\xC7", px, py, c); });
+                Outlined(5.0f, 18.0f, rings, 2, white,
+                         [&](float px, float py, const Colour& c) { font->DrawText(score, px, py, c); });
+                if (!game->Slot(1).inactive) {
+                    char second[32];
+                    std::snprintf(second, sizeof second, "%.6d", static_cast<int>(game->Slot(1).score));
+                    font->DrawTextShadowedRight("Player 2", 795.0f, 0.0f, 3.0f, 3.0f, Colour(0.9f, 0.9f, 1.0f, 1.0f),
+                                                Colour(0.0f, 0.0f, 0.0f, 1.0f));
+                    font->DrawTextShadowedRight(second, 795.0f, 18.0f, 3.0f, 3.0f, white, Colour(0.0f, 0.0f, 0.0f, 1.0f));
+                }
+            }
+        } else if (IsTimeTrial()) {
+            if (Sprite* blot = game->FindSprite("timerblot.png")) {
+                blot->DrawInRect(480.0f, 17.0f, 80.0f, 46.666668f, ToColour(colors.clock, hudAlpha));
+            }
+            const char* const targets[4] = {"target4.png", "target3.png", "target2.png", "target1.png"};
+            const Colour targetColours[4] = {ToColour(colors.shadow, hudAlpha), ToColour(colors.outline, hudAlpha),
+                                             ToColour(colors.shadow, hudAlpha), Colour(1.0f, 1.0f, 1.0f, hudAlpha)};
+            for (int i = 0; i < 4; ++i) {
+                if (Sprite* target = game->FindSprite(targets[i])) {
+                    target->Draw(486.0f, -1.0f, targetColours[i]);
+                }
+            }
+        }
+    }
+    // 4. The white cover.
+    graphics->FillRect(0.0f, 0.0f, 800.0f, 600.0f, Colour(1.0f, 1.0f, 1.0f, std::min(fade, 1.0f)));
+}

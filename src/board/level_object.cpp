@@ -1,0 +1,109 @@
+// Level objects: the common base, the mouse trap and the pop-up sign.
+#include "board/level_object.h"
+
+#include <cmath>
+
+#include "board/board.h"
+#include "world/collision_mesh.h"
+#include "world/mesh_world.h"
+
+LevelObject::LevelObject(Board* owner, const Vector3& at) : board(owner), position(at) {}
+
+LevelObject::~LevelObject() = default;
+
+bool LevelObject::Update() { return false; }
+
+void LevelObject::Draw(Graphics*) {}
+
+void LevelObject::InstanceWorld(const MeshWorld* source) {
+    if (source != nullptr) {
+        world = MeshWorld::MakeInstance(*source);
+    }
+}
+
+Matrix* LevelObject::TransformMatrix() { return world ? world->Transform() : nullptr; }
+
+void LevelObject::SetTransform(const Matrix& matrix) {
+    if (Matrix* target = TransformMatrix()) {
+        target->SetFrom(matrix);
+    }
+}
+
+MouseTrap::MouseTrap(Board* owner, const Vector3& at, float turn) : LevelObject(owner, at), yaw(turn) {}
+
+void MouseTrap::Snap() {
+    if (board != nullptr) {
+        board->game->PlaySound("sounds\\snap", nullptr, 1.0f);
+    }
+    sprung = true;
+    verticalSpeed = 50.0f;
+}
+
+bool MouseTrap::Update() {
+    bool active = true;
+    if (sprung) {
+        height += verticalSpeed;
+        verticalSpeed -= 2.0f;
+        flipAngle += 20.0f;
+        if (height < 0.0f) {
+            height = 0.0f;
+            sprung = false;
+            flipAngle = 0.0f;
+            active = false;
+        }
+    }
+    ApplyTransform();
+    return active;
+}
+
+void MouseTrap::ApplyTransform() {
+    Matrix m;
+    m.RotateX(flipAngle);
+    m.RotateY(yaw);
+    m.Translate(position.x, position.y + height, position.z);
+    SetTransform(m);
+}
+
+void MouseTrap::Draw(Graphics*) {
+    // The trap's shadow mesh is drawn by the level world's shadow pass with the trap's world.
+}
+
+PopupSign::PopupSign(Board* owner, const Vector3& at, float turn, Texture* image)
+    : LevelObject(owner, at), yaw(turn), texture(image) {
+    ApplyTransform();
+}
+
+bool PopupSign::Update() {
+    if (!risen) {
+        if (board != nullptr) {
+            for (PlayerSlot* player : board->players) {
+                const Ball* ball = player->ball;
+                if (ball == nullptr) {
+                    continue;
+                }
+                if ((ball->position - position).Length() < 600.0f &&
+                    std::fabs(ball->position.y - position.y) <= 200.0f) {
+                    board->game->PlaySound("sounds\\popup", nullptr, 1.0f);
+                    risen = true;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    depth *= 0.85f;
+    if (depth < 1.0f) {
+        depth = 0.0f;
+        ApplyTransform();
+        return false;
+    }
+    ApplyTransform();
+    return true;
+}
+
+void PopupSign::ApplyTransform() {
+    Matrix m;
+    m.RotateY(yaw);
+    m.Translate(position.x, position.y - depth, position.z);
+    SetTransform(m);
+}

@@ -1,0 +1,1265 @@
+// The game application; see game_app.h.
+#include "game/game_app.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "app/debug_log.h"
+#include "audio/music_system.h"
+#include "audio/sound_system.h"
+#include "board/board.h"
+#include "board/board_warm_up.h"
+#include "game/menus.h"
+#include "game/resource_list.h"
+#include "graphics/font.h"
+#include "graphics/graphics.h"
+#include "graphics/sprite.h"
+#include "graphics/texture.h"
+#include "input/controller.h"
+#include "input/input_system.h"
+#include "input/keyboard.h"
+#include "math/random.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/virtual_keys.h"
+#include "world/collision_mesh.h"
+#include "world/mesh.h"
+#include "world/mesh_world.h"
+
+GameApp* gGame = nullptr;
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char ca = a[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
+        char cb = b[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
+        if (ca != cb) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The twenty floor textures that FinishLoad marks for point filtering.
+constexpr const char* kFloorTextures[] = {
+    "pinkchecker.bmp",   "bluechecker.bmp",     "bluebrick.png",      "greenchecker.bmp",
+    "greenbrick.png",    "yelllowchecker.png",  "greyoutlinechecker.png", "redchecker.bmp",
+    "redbrick.png",      "orangechecker.bmp",   "orangebrick.png",    "brightgreenchecker.bmp",
+    "brightgreenbrick.png", "toobchecker.png",  "toobbrick.png",      "skychecker.png",
+    "purplechecker.bmp", "purplebrick.png",     "brownbrick.png",     "blackchecker.png",
+};
+
+// Unlock flags of the settings, by race number.
+struct UnlockName {
+    const char* name;
+    int race;
+};
+constexpr UnlockName kStoredRaceUnlocks[] = {
+    {"DizzyRace", 4}, {"TowerRace", 5}, {"UpRace", 6},      {"ExpertRace", 8}, {"OddRace", 9},
+    {"ToobRace", 10}, {"WobblyRace", 11}, {"SkyRace", 13}, {"MasterRace", 14},
+};
+// The flags that every start turns on whatever was stored, in the order they are written.
+struct AlwaysOn {
+    const char* name;
+    bool arena;
+    int number;
+};
+constexpr AlwaysOn kAlwaysOn[] = {
+    {"DizzyArena", true, 4},   {"TowerArena", true, 5},  {"UpArena", true, 6},     {"ExpertArena", true, 8},
+    {"NeonRace", false, 7},    {"GlassRace", false, 12}, {"ImpossibleRace", false, 15},
+    {"NeonArena", true, 7},    {"GlassArena", true, 12}, {"ImpossibleArena", true, 15},
+    {"OddArena", true, 9},     {"ToobArena", true, 10},  {"WobblyArena", true, 11}, {"SkyArena", true, 13},
+    {"MasterArena", true, 14},
+};
+
+bool ReadFlag(SettingsStore& store, const char* name, bool fallback)
+{
+    if (!store.Exists(name)) {
+        return fallback;
+    }
+    std::uint8_t byte = 0;
+    std::size_t size = 0;
+    store.ReadBytes(name, &byte, 1, &size);
+    return size == 1 && byte == 1;
+}
+
+void WriteFlag(SettingsStore& store, const char* name, bool on)
+{
+    std::uint8_t byte = on ? 1 : 0;
+    store.WriteBytes(name, &byte, 1);
+}
+
+}  // namespace
+
+// --- RaceSeries
+
+RaceSeries::RaceSeries(GameApp* owner, bool partyMode) : app(owner), party(partyMode) {}
+
+RaceSeries::~RaceSeries()
+{
+    if (board == nullptr) {
+        return;
+    }
+    // A board still in the list may be the gadget whose update ended the race: the list deletes it after
+    // that update instead of deleting it here under its own feet.
+    if (app != nullptr && app->gadgets != nullptr && app->gadgets->Contains(board)) {
+        board->Kill();
+    } else {
+        delete board;
+    }
+    board = nullptr;
+}
+
+void RaceSeries::NextRace()
+{
+    if (app == nullptr || raceIndex < 0 || raceIndex >= GameApp::kRaces) {
+        return;
+    }
+    app->levelReached[0] = raceIndex;
+    app->players[0].finished = false;
+    if (app->boardFactory) {
+        board = app->boardFactory(*app, *this);
+    }
+    if (board == nullptr) {
+        gDebugLog.Log("RaceSeries: no board for race %d", raceIndex + 1);
+        return;
+    }
+    app->raceStarted = true;
+    app->gadgets->Add(board);
+}
+
+// --- TitleBackdrop
+
+TitleBackdrop::TitleBackdrop(GameApp* owner) : Gadget(owner), game(owner)
+{
+    name = "Demo";
+    x = 0;
+    y = 0;
+    width = 800;
+    height = 600;
+    if (Graphics* graphics = owner->Gfx()) {
+        title = std::make_unique<Sprite>(graphics, "title.png");
+    }
+}
+
+TitleBackdrop::~TitleBackdrop()
+{
+    if (game->music2 != nullptr) {
+        game->music2->FadeOut(1.0f);
+    }
+}
+
+void TitleBackdrop::Draw(Graphics* graphics)
+{
+    if (graphics == nullptr) {
+        return;
+    }
+    graphics->FillRect(0, 0, 800, 600, Colour(0, 0, 0.25f));
+    if (title != nullptr) {
+        graphics->SetClamp();
+        title->Draw(0.0f, 0.0f);
+        graphics->SetWrap();
+    }
+}
+
+// --- LoadingScreen
+
+LoadingScreen::LoadingScreen(GameApp* owner) : LoaderGadget(owner, owner->Gfx()), game(owner)
+{
+    name = "LoadingScreen Gadget";
+    x = 0;
+    y = 0;
+    width = 800;
+    height = 600;
+    if (Graphics* graphics = owner->Gfx()) {
+        loader = std::make_unique<Sprite>(graphics, "Loader.png");
+        loaderGrey = std::make_unique<Sprite>(graphics, "Loader(Grey).png");
+        swirl = std::make_unique<Sprite>(graphics, "Loadingswirl.png");
+        background = std::make_unique<Sprite>(graphics, "loaderbkg.png");
+    }
+    splashExists = [](const std::string& file) { return !platform::ResolveRead(file).empty(); };
+    if (owner->music1 != nullptr) {
+        owner->music1->FadeIn("Loading", 2.0f, true);
+    }
+}
+
+LoadingScreen::~LoadingScreen()
+{
+    if (game->music1 != nullptr) {
+        game->music1->FadeOut(1.0f);
+    }
+    if (game->loadingScreen == this) {
+        game->loadingScreen = nullptr;
+    }
+}
+
+namespace {
+
+std::string SplashFile(int index)
+{
+    char file[64];
+    std::snprintf(file, sizeof file, "textures\\splash%d.png", index);
+    return file;
+}
+
+}  // namespace
+
+bool LoadingScreen::LoadingAllowed() const
+{
+    if (splashIndex >= kLastSplash) {
+        return true;
+    }
+    if (splashShown) {
+        return false;
+    }
+    for (int k = splashIndex + 1; k < kLastSplash; ++k) {
+        if (splashPresent[static_cast<std::size_t>(k)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LoadingScreen::StepSplash()
+{
+    if (!splashesChecked) {
+        splashesChecked = true;
+        for (int k = 1; k <= kLastSplash; ++k) {
+            splashPresent[static_cast<std::size_t>(k)] = splashExists && splashExists(SplashFile(k));
+        }
+    }
+    --splashTimer;
+    if (splashTimer > 0) {
+        overlay = std::max(0.0f, overlay - 0.05f);
+    } else {
+        overlay = std::min(1.0f, overlay + 0.1f);
+        // Each missing splash is skipped at once; the loop ends at a present one or after the last.
+        while (overlay >= 1.0f && splashIndex <= kLastSplash) {
+            ++splashIndex;
+            splash.reset();
+            splashShown = false;
+            if (splashIndex > kLastSplash) {
+                splashTimer = 999999;
+                break;
+            }
+            if (splashPresent[static_cast<std::size_t>(splashIndex)]) {
+                splashShown = true;
+                if (Graphics* graphics = game->Gfx()) {
+                    splash = std::make_unique<Sprite>(graphics, SplashFile(splashIndex).c_str());
+                }
+                splashTimer = splashIndex == kLastSplash ? 250 : 200;
+                break;
+            }
+        }
+    }
+    fade = std::max(0.0f, fade - 0.05f);
+    swirlAngle = static_cast<float>(platform::TickCount()) / 200.0f;
+}
+
+void LoadingScreen::Update()
+{
+    StepSplash();
+    if (LoadingAllowed()) {
+        LoaderGadget::Update();
+        if (progress >= 1.0f) {
+            progress = 1.0f;
+        }
+    }
+}
+
+void LoadingScreen::Draw(Graphics* graphics)
+{
+    if (graphics != nullptr) {
+        if (background != nullptr) {
+            graphics->SetClamp();
+            background->Draw(0.0f, 0.0f);
+            graphics->SetWrap();
+        }
+        if (loaderGrey != nullptr) {
+            loaderGrey->Draw(636.0f, 436.0f);
+        }
+        if (loader != nullptr && progress > 0) {
+            // The filled picture grows from the bottom: the lower `progress` part of the image.
+            float h = static_cast<float>(loader->height) * progress;
+            float w = static_cast<float>(loader->width);
+            float top = 564.0f - h;
+            float xs[4] = {636.0f, 636.0f + w, 636.0f, 636.0f + w};
+            float ys[4] = {top, top, 564.0f, 564.0f};
+            Colour white(1, 1, 1, 1);
+            Colour colours[4] = {white, white, white, white};
+            // Texture rows 1 - progress to 1 of the sprite.
+            float v0 = loader->corners[0].v;
+            float v1 = loader->corners[2].v;
+            float saved0 = loader->corners[0].v, saved1 = loader->corners[1].v;
+            loader->corners[0].v = loader->corners[1].v = v1 - (v1 - v0) * progress;
+            loader->DrawQuad(xs, ys, colours);
+            loader->corners[0].v = saved0;
+            loader->corners[1].v = saved1;
+        }
+        if (progress < 1.0f && swirl != nullptr) {
+            swirl->DrawRotated(700.0f, 500.0f, swirlAngle, 1.0f);
+        }
+        if (splash != nullptr) {
+            splash->Draw(0.0f, 0.0f);
+        }
+        if (overlay > 0) {
+            graphics->FillRect(0, 0, 800, 600, Colour(0, 0, 0, overlay));
+        }
+    }
+    LoaderGadget::Draw(graphics);
+}
+
+// --- GameApp
+
+GameApp::GameApp()
+{
+    stepText = "Startup(1)";
+    gGame = this;
+    for (int i = 0; i < 4; ++i) {
+        players[i].index = i;
+    }
+    title = "Quorbit";
+    stepText = "Startup(2)";
+    versionText = "V3.6.n";
+    versionNumber = 3.6f;
+    settingsKey = "Velmora\\" + editionName;
+    stepText = "Startup(3)";
+    fullscreen = true;
+    screenWidth = 800;
+    screenHeight = 600;
+    updatesPerSecond = 88;
+    drawsPerSecond = 75;
+    bestTime.fill(kNoBestTime);
+    resources.assign(GameResourceList().size(), nullptr);
+    boardFactory = [](GameApp& game, RaceSeries& race) -> Gadget* {
+        std::unique_ptr<Board> board = MakeRaceBoard(race.raceIndex + 1, &game);
+        if (board == nullptr) {
+            return nullptr;
+        }
+        board->Start();
+        if (game.launch.autopilot) {
+            board->EnableAutopilot();
+        }
+        return board.release();
+    };
+    reportLine = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    stepText = "Startup(Constructor OK)";
+}
+
+GameApp::~GameApp()
+{
+    series.reset();
+    // Screens and boards go before the resources they draw with.
+    gadgets.reset();
+    std::span<const ResourceEntry> list = GameResourceList();
+    // Collision meshes point into their worlds: they go first.
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            void*& object = resources[i];
+            if (object == nullptr) {
+                continue;
+            }
+            ResourceKind kind = list[i].kind;
+            if (pass == 0 && kind == ResourceKind::WorldMeshCopy) {
+                delete static_cast<CollisionMesh*>(object);
+                object = nullptr;
+            } else if (pass == 1) {
+                switch (kind) {
+                    case ResourceKind::Sprite: delete static_cast<Sprite*>(object); break;
+                    case ResourceKind::Font: delete static_cast<Font*>(object); break;
+                    case ResourceKind::Mesh: delete static_cast<Mesh*>(object); break;
+                    case ResourceKind::WorldMesh: delete static_cast<MeshWorld*>(object); break;
+                    default: break;  // textures belong to graphics, sounds to the sound system
+                }
+                object = nullptr;
+            }
+        }
+    }
+    if (gGame == this) {
+        gGame = nullptr;
+    }
+}
+
+Graphics* GameApp::Gfx() const
+{
+    return graphics != nullptr ? graphics->DrawTarget() : nullptr;
+}
+
+SoundSystem* GameApp::Sounds() const
+{
+    return static_cast<SoundSystem*>(sound.get());
+}
+
+void GameApp::CreateGraphics()
+{
+    graphics = std::make_unique<Graphics>(this, true);
+}
+
+void GameApp::CreateSound()
+{
+    sound = std::make_unique<SoundSystem>(*this);
+}
+
+void GameApp::CreateMusic()
+{
+    music = std::make_unique<MusicSystem>(*this);
+}
+
+void GameApp::CreateInput()
+{
+    input = std::make_unique<InputSystem>(settings.get());
+}
+
+void GameApp::Initialize(const platform::LaunchOptions* options, const char* text)
+{
+    stepText = "Initialize(1)";
+    // The DATA folder of the user root holds the high scores and the tournament save.
+    if (platform::ResolveRead("DATA").empty() && !platform::GetRoots().user.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(platform::GetRoots().user) / "Data", error);
+    }
+    App::Initialize(options, text);
+    if (launch.hasSeed) {
+        gRandom.Seed(launch.seed);
+    }
+    // "--players 2" among the other words: races are run by two players on one split screen.
+    if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
+        party = true;
+    }
+    stepText = "Initialize(4)";
+    SetLogicalSize(800, 600);
+    stepText = "Initialize(5)";
+    Graphics* gfx = Gfx();
+    if (graphics == nullptr) {
+        stepText = "** No Graphics **";
+    } else if (gfx == nullptr || gfx->Device() == nullptr) {
+        stepText = "** No Graphics Device **";
+    } else {
+        gfx->SetCull(3);
+    }
+    stepText = "Initialize(6)";
+    if (gfx != nullptr) {
+        shadowTexture = gfx->LoadTexture("shadow.png", true);
+    }
+    stepText = "Initialize(7)";
+    auto* musicSystem = static_cast<MusicSystem*>(music.get());
+    if (musicSystem != nullptr) {
+        music1 = musicSystem->Load("music\\music.mo3");
+    }
+    stepText = "Initialize(8)";
+    if (music1 != nullptr) {
+        music1->ReadJukebox("jukebox.xml");
+        music3 = music1->Clone();
+        music2 = music1->Clone();
+    }
+    stepText = "Initialize(12)";
+    settings->Open();
+    stepText = "Initialize(15)";
+    auto* inputSystem = static_cast<InputSystem*>(input.get());
+    constexpr std::int32_t kKinds[kControllers] = {Controller::kKeyboard, Controller::kMouse, 4, 5};
+    for (int i = 0; i < kControllers; ++i) {
+        controllers[i] = std::make_unique<Controller>(inputSystem);
+        controllers[i]->SetKind(kKinds[i]);
+    }
+    controllers[1]->sensitivity = mouseSensitivity;
+    stepText = "Initialize(23)";
+    settings->Close();
+    stepText = "Initialize(25)";
+    skipDelay = launch.practice >= 0 || launch.headless;
+    LoadResources();
+    stepText = "Initialize(26)";
+}
+
+void GameApp::LoadSettings()
+{
+    App::LoadSettings();
+    settings->Open();
+    ReadGameSettings();
+    settings->Close();
+}
+
+void GameApp::SaveSettings()
+{
+    App::SaveSettings();
+    settings->Open();
+    WriteGameSettings();
+    settings->Close();
+}
+
+void GameApp::ReadGameSettings()
+{
+    SettingsStore& store = *settings;
+    if (store.Exists("MouseSensitivity")) {
+        float value = mouseSensitivity;
+        std::size_t size = 0;
+        store.ReadBytes("MouseSensitivity", &value, sizeof value, &size);
+        // A damaged value (not a number, or absurd) keeps the default.
+        if (size == sizeof value && std::isfinite(value) && value >= 0.0f && value <= 10.0f) {
+            mouseSensitivity = value;
+        }
+    }
+    mirrorUnlocked = ReadFlag(store, "MirrorTournament", false);
+    for (const UnlockName& unlock : kStoredRaceUnlocks) {
+        raceUnlocked[unlock.race] = ReadFlag(store, unlock.name, false);
+    }
+    rightButtonPause = ReadFlag(store, "RightButtonPause", true);
+    for (const AlwaysOn& flag : kAlwaysOn) {
+        (flag.arena ? arenaUnlocked : raceUnlocked)[flag.number] = true;
+    }
+    if (store.Exists("BestTime")) {
+        std::array<std::int32_t, 20> times{};
+        std::size_t size = 0;
+        store.ReadBytes("BestTime", times.data(), sizeof times, &size);
+        if (size == sizeof times) {
+            bestTime = times;
+        }
+    }
+    if (store.Exists("Medals")) {
+        std::array<std::array<std::uint8_t, 4>, 20> stored{};
+        std::size_t size = 0;
+        store.ReadBytes("Medals", stored.data(), sizeof stored, &size);
+        if (size == sizeof stored) {
+            medals = stored;
+        }
+    }
+    char name[32];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "2PController%d", i + 1);
+        partyController[i] = store.ReadInt(name, partyController[i]);
+        std::snprintf(name, sizeof name, "Hamster%d", i + 1);
+        std::int32_t choice = store.ReadInt(name, hamster[i]);
+        // A choice outside the hamsters (and "none") must not index the hamster tables.
+        if (choice >= -1 && choice <= 10) {
+            hamster[i] = choice;
+        }
+    }
+}
+
+void GameApp::WriteGameSettings()
+{
+    SettingsStore& store = *settings;
+    store.WriteBytes("MouseSensitivity", &mouseSensitivity, sizeof mouseSensitivity);
+    WriteFlag(store, "MirrorTournament", mirrorUnlocked);
+    for (const UnlockName& unlock : kStoredRaceUnlocks) {
+        WriteFlag(store, unlock.name, raceUnlocked[unlock.race]);
+    }
+    WriteFlag(store, "RightButtonPause", rightButtonPause);
+    for (const AlwaysOn& flag : kAlwaysOn) {
+        WriteFlag(store, flag.name, (flag.arena ? arenaUnlocked : raceUnlocked)[flag.number]);
+    }
+    WriteFlag(store, "RightButtonPause", rightButtonPause);
+    store.WriteBytes("BestTime", bestTime.data(), sizeof bestTime);
+    store.WriteBytes("Medals", medals.data(), sizeof medals);
+    char name[32];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "2PController%d", i + 1);
+        store.WriteInt(name, partyController[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "Hamster%d", i + 1);
+        store.WriteInt(name, hamster[i]);
+    }
+}
+
+void GameApp::LoadResources()
+{
+    auto* screen = new LoadingScreen(this);
+    loadingScreen = screen;
+    screen->skipDelay = &skipDelay;
+    Graphics* gfx = Gfx();
+    screen->factories.mesh = [gfx](const char* file) -> void* {
+        auto mesh = std::make_unique<Mesh>(gfx);
+        if (!mesh->Load(file, true)) {
+            gDebugLog.Log("Mesh not loaded: %s", file);
+        }
+        return mesh.release();
+    };
+    screen->factories.worldMesh = [gfx](const char* file) -> void* {
+        // A world of the shared list that the content does not hold is left out (and logged) so that the
+        // game goes on; a level's own world is loaded by its board, where a missing one ends the program.
+        std::string base(file);
+        if (platform::ResolveRead(base + ".meshworld").empty() && platform::ResolveRead(base + ".ase").empty()) {
+            gDebugLog.Log("World mesh not found: %s", file);
+            return nullptr;
+        }
+        auto world = std::make_unique<MeshWorld>(gfx);
+        world->LoadWorld(file);
+        return world.release();
+    };
+    screen->factories.collisionMesh = [](void* source) -> void* {
+        if (source == nullptr) {
+            return nullptr;
+        }
+        auto mesh = std::make_unique<CollisionMesh>();
+        mesh->BuildFromWorld(*static_cast<MeshWorld*>(source));
+        return mesh.release();
+    };
+    SoundSystem* sounds = Sounds();
+    screen->factories.sound = [sounds](const char* file, int voices) -> void* {
+        return sounds != nullptr ? sounds->Load(file, voices) : nullptr;
+    };
+
+    std::span<const ResourceEntry> list = GameResourceList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ResourceEntry& entry = list[i];
+        void** slot = &resources[i];
+        switch (entry.kind) {
+            case ResourceKind::Sprite: screen->AddSprite(reinterpret_cast<Sprite**>(slot), entry.name); break;
+            case ResourceKind::Font: screen->AddFont(reinterpret_cast<Font**>(slot), entry.name); break;
+            case ResourceKind::Texture:
+                screen->AddTexture(reinterpret_cast<Texture**>(slot), entry.name, entry.parameter);
+                break;
+            case ResourceKind::Mesh: screen->AddMesh(slot, entry.name); break;
+            case ResourceKind::WorldMesh: screen->AddWorldMesh(slot, entry.name); break;
+            case ResourceKind::WorldMeshCopy: {
+                int source = ResourceIndex(static_cast<int>(ResourceKind::WorldMesh), entry.name);
+                if (source >= 0) {
+                    screen->AddCollisionMesh(slot, &resources[static_cast<std::size_t>(source)]);
+                }
+                break;
+            }
+            case ResourceKind::Sound: screen->AddSound(slot, entry.name, entry.parameter); break;
+        }
+    }
+    screen->Seal();
+    gadgets->Add(screen);
+}
+
+void GameApp::FinishLoad()
+{
+    stepText = "FinishLoad(1)";
+    App::FinishLoad();
+    // Hamster skins: set k of the four hamster meshes wears skin k.
+    int set = 0;
+    int inSet = 0;
+    std::span<const ResourceEntry> list = GameResourceList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string_view meshName = list[i].name;
+        if (list[i].kind != ResourceKind::Mesh || meshName.find("Hamster-") == std::string_view::npos) {
+            continue;
+        }
+        char skinName[32];
+        std::snprintf(skinName, sizeof skinName, "hamsterskin%d.png", set);
+        Texture* skin = GetTexture(skinName);
+        if (auto* mesh = static_cast<Mesh*>(resources[i])) {
+            for (MeshMaterial& material : mesh->Data().materials) {
+                // The mesh data releases its materials' textures: it holds one reference to the skin each.
+                if (material.texture != skin) {
+                    if (skin != nullptr) {
+                        ++skin->refCount;
+                    }
+                    if (material.texture != nullptr && Gfx() != nullptr) {
+                        Gfx()->ReleaseTexture(material.texture);
+                    }
+                    material.texture = skin;
+                }
+                material.material.diffuse = {1, 1, 1, 1};
+                material.material.ambient = {1, 1, 1, 1};
+                material.material.emissive = {0.5f, 0.5f, 0.5f, 1};
+                material.reflect = 0;
+            }
+        }
+        if (++inSet == 4) {
+            inSet = 0;
+            ++set;
+        }
+    }
+    for (const char* floor : kFloorTextures) {
+        if (Texture* texture = GetTexture(floor)) {
+            texture->pointFilter = true;
+        }
+    }
+    loaded = true;
+    if (Font* font = GetFont("fonts\\myriadpro35bold")) {
+        font->spaceWidth = 10;
+    }
+    if (Font* font = GetFont("fonts\\myriadpro14bold")) {
+        font->spaceWidth = 4;
+    }
+    if (Font* font = GetFont("fonts\\myriadpro21bold")) {
+        font->spaceWidth = 6;
+    }
+}
+
+void GameApp::SplashDone()
+{
+    if (loadingScreen != nullptr) {
+        loadingScreen->paused = false;
+    }
+}
+
+void GameApp::DeviceRestored()
+{
+    if (Graphics* gfx = Gfx()) {
+        gfx->SetMirror(mirror && series != nullptr);
+        gfx->ReapplyCull();
+    }
+}
+
+void GameApp::Update()
+{
+    App::Update();
+    for (int i = 0; i < kControllers; ++i) {
+        if (controllers[i] != nullptr && !controllers[i]->IsDown(-1)) {
+            actionLatch[i] = 0;
+        }
+    }
+    WatchAutopilotRace();
+    if (loaded) {
+        loaded = false;
+        if (launch.practice >= 1 && launch.practice <= kRaces) {
+            noControl[0] = false;
+            StartPractice(launch.practice - 1);
+        } else {
+            ShowTitle(true);
+            ShowMainMenu();
+        }
+    }
+}
+
+void GameApp::Run()
+{
+    App::Run();
+    // A run that stopped before the race ended (--frames) still answers.
+    if (launch.practice >= 0) {
+        ReportRaceEnd(0, false, 0);
+    }
+    FinishScreenshot();
+}
+
+void GameApp::WatchAutopilotRace()
+{
+    if (!launch.autopilot || autopilotReported || !raceStarted) {
+        return;
+    }
+    auto* board = series != nullptr ? dynamic_cast<Board*>(series->board) : nullptr;
+    if (board == nullptr) {
+        // The race ended without player 1 at the goal.
+        ReportRaceEnd(0, false, 0);
+        return;
+    }
+    if (players[0].finished) {
+        ReportRaceEnd(0, !board->timeUp, players[0].clock);
+    }
+}
+
+void GameApp::FinishScreenshot()
+{
+    if (launch.screenshot.empty() || graphics == nullptr) {
+        return;
+    }
+    if (!graphics->SaveScreenshot(launch.screenshot.c_str())) {
+        std::fprintf(stderr, "quorbit: no frame to write to %s\n", launch.screenshot.c_str());
+    }
+}
+
+void GameApp::KeyPress(int key)
+{
+    if (key == platform::kVkF1 + 11) {
+        if (Graphics* gfx = Gfx()) {
+            gfx->SaveNumberedScreenshot();
+        }
+        return;
+    }
+    App::KeyPress(key);
+}
+
+bool GameApp::ActionPressed(int firstController)
+{
+    bool pressed = false;
+    auto* inputSystem = static_cast<InputSystem*>(input.get());
+    if (firstController == 2 && actionLatch[0] == 0 && inputSystem != nullptr) {
+        if (Keyboard* keyboard = inputSystem->GetKeyboard()) {
+            if (keyboard->IsHeld(keyboard->keyAction1) || keyboard->IsHeld(keyboard->keyAction2)) {
+                actionLatch[0] = kLatchPressed;
+                pressed = true;
+            }
+        }
+    }
+    for (int i = std::max(firstController, 0); i < kControllers; ++i) {
+        if (actionLatch[i] == 0 && controllers[i] != nullptr && controllers[i]->IsDown(-1)) {
+            actionLatch[i] = kLatchPressed;
+            pressed = true;
+        }
+    }
+    return pressed;
+}
+
+float GameApp::SkillScale(float value) const
+{
+    switch (skill) {
+        case 0: return value * 0.5f;
+        case 1: return value;
+        case 2: return value * 2.0f;
+        default: return 0.0f;
+    }
+}
+
+void GameApp::ApplyMirror(bool on)
+{
+    if (Graphics* gfx = Gfx()) {
+        gfx->SetMirror(on);
+        gfx->ReapplyCull();
+    }
+    // The shared texture objects stay the ones the level meshes hold; only their device images change.
+    ShowTextureImage("sign-bewarethetar.png", on ? "sign-bewarethetar-mirrored.png" : "sign-bewarethetar.png");
+    ShowTextureImage("arrow1.png", on ? "arrow1-mirrored.png" : "arrow1.png");
+}
+
+void GameApp::SetRaceActivity()
+{
+    players[0].inactive = false;
+    players[1].inactive = !party;
+    players[2].inactive = true;
+    players[3].inactive = true;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        // Party players steer with their chosen controller; a choice outside the four is the slot's own.
+        std::int32_t choice = partyController[i];
+        players[i].controller = choice >= 0 && choice < kControllers ? choice : static_cast<int>(i);
+        players[i].character = hamster[i] >= 0 && hamster[i] <= 9 ? hamster[i] : static_cast<int>(i);
+    }
+}
+
+void GameApp::EndPlay(bool fadeLoadingMusic)
+{
+    if (SoundSystem* sounds = Sounds()) {
+        sounds->StopAll();
+    }
+    if (Graphics* gfx = Gfx()) {
+        gfx->SetMirror(false);
+        gfx->ReapplyCull();
+        gfx->SetCull(3);
+    }
+    // Both may be the gadget whose update led here: the list deletes them after that update.
+    // A board that ends its race may show the title (and the next menu) before it ends play: that title
+    // stays behind the menu.
+    if (titleGadget != nullptr && !titleShownDuringPlay) {
+        titleGadget->Kill();
+        titleGadget = nullptr;
+    }
+    titleShownDuringPlay = false;
+    if (mainMenu != nullptr) {
+        mainMenu->Kill();
+        mainMenu = nullptr;
+    }
+    series.reset();
+    RestoreTextureImages();
+    if (fadeLoadingMusic && music1 != nullptr) {
+        music1->FadeOut(1.0f);
+    }
+    if (music3 != nullptr) {
+        music3->FadeOut(0.5f);
+    }
+}
+
+void GameApp::StartPractice(int race)
+{
+    rumble = false;
+    mirror = false;
+    EndPlay(true);
+    SetRaceActivity();
+    ApplyMirror(false);
+    skill = 1;
+    series = std::make_unique<RaceSeries>(this, party);
+    series->raceIndex = race;
+    series->practice = true;
+    series->NextRace();
+}
+
+void GameApp::Resume()
+{
+    if (series != nullptr && series->board != nullptr) {
+        series->board->paused = false;
+        series->board->SetFocus(true);
+    }
+}
+
+void GameApp::ShowTitle(bool withIntro)
+{
+    if (SoundSystem* sounds = Sounds()) {
+        sounds->StopAll();
+    }
+    if (titleGadget != nullptr) {
+        titleGadget->Kill();
+    }
+    titleGadget = new TitleBackdrop(this);
+    titleShownDuringPlay = series != nullptr;
+    gadgets->Add(titleGadget);
+    if (music2 != nullptr) {
+        if (withIntro) {
+            music2->Play("Main Theme", true);
+        } else {
+            music2->FadeIn("Main Theme - No Intro", 2.0f, true);
+        }
+    }
+}
+
+void GameApp::ShowMainMenu()
+{
+    mainMenu = new MainMenu(this);
+    gadgets->Add(mainMenu);
+}
+
+void GameApp::ReportRaceEnd(int player, bool finished, int hundredths)
+{
+    if (!launch.autopilot || player != 0 || autopilotReported) {
+        return;
+    }
+    autopilotReported = true;
+    char line[64];
+    if (finished) {
+        std::snprintf(line, sizeof line, "finished 1 %d", hundredths);
+    } else {
+        std::snprintf(line, sizeof line, "unfinished 1");
+    }
+    if (reportLine) {
+        reportLine(line);
+    }
+    if (launch.headless) {
+        quit = true;
+    }
+}
+
+// --- resources
+
+int GameApp::ResourceIndex(int kind, const char* name, int occurrence)
+{
+    std::span<const ResourceEntry> list = GameResourceList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (static_cast<int>(list[i].kind) == kind && SameName(list[i].name, name)) {
+            if (occurrence-- == 0) {
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
+}
+
+void* GameApp::Resource(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= resources.size()) {
+        return nullptr;
+    }
+    return resources[static_cast<std::size_t>(index)];
+}
+
+Sprite* GameApp::GetSprite(const char* file, int occurrence) const
+{
+    return static_cast<Sprite*>(Resource(ResourceIndex(static_cast<int>(ResourceKind::Sprite), file, occurrence)));
+}
+
+Font* GameApp::GetFont(const char* file) const
+{
+    return static_cast<Font*>(Resource(ResourceIndex(static_cast<int>(ResourceKind::Font), file)));
+}
+
+Texture* GameApp::GetTexture(const char* file, int occurrence) const
+{
+    return static_cast<Texture*>(Resource(ResourceIndex(static_cast<int>(ResourceKind::Texture), file, occurrence)));
+}
+
+Sound* GameApp::GetSound(const char* file) const
+{
+    return static_cast<Sound*>(Resource(ResourceIndex(static_cast<int>(ResourceKind::Sound), file)));
+}
+
+void* GameApp::GetMesh(const char* file, int occurrence) const
+{
+    return Resource(ResourceIndex(static_cast<int>(ResourceKind::Mesh), file, occurrence));
+}
+
+void GameApp::PlaySound(const char* file) const
+{
+    if (Sound* found = GetSound(file)) {
+        found->Play(1.0f);
+    }
+}
+
+// --- BoardGame
+
+PlayerSlot& GameApp::Slot(int index)
+{
+    return players[static_cast<std::size_t>(std::clamp(index, 0, 3))];
+}
+
+bool GameApp::PracticeMode() const
+{
+    return series != nullptr && series->practice;
+}
+
+bool GameApp::SingleRace() const
+{
+    return series != nullptr && series->singleRace;
+}
+
+int GameApp::RaceNumber() const
+{
+    return series != nullptr ? series->raceIndex + 1 : 1;
+}
+
+int GameApp::SkillScale(int base) const
+{
+    return static_cast<int>(SkillScale(static_cast<float>(base)));
+}
+
+bool GameApp::RetryFlag() const
+{
+    return series != nullptr && series->reservedFlag;
+}
+
+namespace {
+
+// The named progress flags: races and arenas by race number, and the mirror tournament.
+struct NamedFlag {
+    const char* name;
+    bool arena;
+    int number;
+};
+constexpr NamedFlag kNamedFlags[] = {
+    {"DizzyRace", false, 4},   {"TowerRace", false, 5},  {"UpRace", false, 6},        {"NeonRace", false, 7},
+    {"ExpertRace", false, 8},  {"OddRace", false, 9},    {"ToobRace", false, 10},     {"WobblyRace", false, 11},
+    {"GlassRace", false, 12},  {"SkyRace", false, 13},   {"MasterRace", false, 14},   {"ImpossibleRace", false, 15},
+    {"DizzyArena", true, 4},   {"TowerArena", true, 5},  {"UpArena", true, 6},        {"NeonArena", true, 7},
+    {"ExpertArena", true, 8},  {"OddArena", true, 9},    {"ToobArena", true, 10},     {"WobblyArena", true, 11},
+    {"GlassArena", true, 12},  {"SkyArena", true, 13},   {"MasterArena", true, 14},   {"ImpossibleArena", true, 15},
+};
+
+}  // namespace
+
+bool GameApp::Flag(std::string_view flagName) const
+{
+    if (flagName == "MirrorTournament") {
+        return mirrorUnlocked;
+    }
+    for (const NamedFlag& flag : kNamedFlags) {
+        if (flagName == flag.name) {
+            return (flag.arena ? arenaUnlocked : raceUnlocked)[static_cast<std::size_t>(flag.number)];
+        }
+    }
+    return false;
+}
+
+void GameApp::SetFlag(std::string_view flagName)
+{
+    if (flagName == "MirrorTournament") {
+        mirrorUnlocked = true;
+        return;
+    }
+    for (const NamedFlag& flag : kNamedFlags) {
+        if (flagName == flag.name) {
+            (flag.arena ? arenaUnlocked : raceUnlocked)[static_cast<std::size_t>(flag.number)] = true;
+        }
+    }
+}
+
+int GameApp::MedalsEarned(int raceNumber) const
+{
+    if (raceNumber < 0 || raceNumber >= static_cast<int>(medals.size())) {
+        return 0;
+    }
+    int bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (medals[static_cast<std::size_t>(raceNumber)][static_cast<std::size_t>(i)] == 1) {
+            bits |= 1 << i;
+        }
+    }
+    return bits;
+}
+
+SteerReading GameApp::ReadSteer(int controller)
+{
+    SteerReading reading;
+    if (controller < 0 || controller >= kControllers || controllers[static_cast<std::size_t>(controller)] == nullptr) {
+        return reading;
+    }
+    Controller& source = *controllers[static_cast<std::size_t>(controller)];
+    SteerInput steer = source.GetSteer();
+    reading.x = steer.x;
+    reading.y = steer.y;
+    reading.mouse = source.Kind() == Controller::kMouse;
+    return reading;
+}
+
+Mesh* GameApp::FindMesh(std::string_view meshName)
+{
+    return static_cast<Mesh*>(GetMesh(std::string(meshName).c_str()));
+}
+
+Sprite* GameApp::FindSprite(std::string_view spriteName)
+{
+    return GetSprite(std::string(spriteName).c_str());
+}
+
+Texture* GameApp::FindTexture(std::string_view textureName)
+{
+    return GetTexture(std::string(textureName).c_str());
+}
+
+Font* GameApp::FindFont(std::string_view fontName)
+{
+    return GetFont(std::string(fontName).c_str());
+}
+
+Mesh* GameApp::HamsterMesh(int character, int frame)
+{
+    static constexpr const char* kFrames[] = {"Meshes\\Hamster-Waiting", "Meshes\\Hamster-trot1",
+                                              "Meshes\\Hamster-trot2", "Meshes\\Hamster-trot3"};
+    if (character < 0 || character > 9 || frame < 0 || frame > 3) {
+        return nullptr;
+    }
+    return static_cast<Mesh*>(GetMesh(kFrames[frame], character));
+}
+
+void GameApp::ShowTextureImage(std::string_view sharedName, std::string_view imageName)
+{
+    Texture* shared = GetTexture(std::string(sharedName).c_str(), 0);
+    if (shared == nullptr) {
+        return;
+    }
+    // Give back whatever image it borrowed before.
+    for (auto it = borrowedImages.begin(); it != borrowedImages.end(); ++it) {
+        if (it->first == shared) {
+            std::swap(shared->d3dTexture, it->second->d3dTexture);
+            borrowedImages.erase(it);
+            break;
+        }
+    }
+    if (SameName(sharedName, imageName)) {
+        return;
+    }
+    // The image: the last listed texture of that name (a private copy where there is one).
+    Texture* image = nullptr;
+    std::string wanted(imageName);
+    for (int occurrence = 0;; ++occurrence) {
+        int index = ResourceIndex(static_cast<int>(ResourceKind::Texture), wanted.c_str(), occurrence);
+        if (index < 0) {
+            break;
+        }
+        if (auto* found = static_cast<Texture*>(Resource(index))) {
+            image = found;
+        }
+    }
+    if (image == nullptr || image == shared) {
+        return;
+    }
+    for (const auto& borrowed : borrowedImages) {
+        if (borrowed.second == image) {
+            return;  // already shown by another shared texture
+        }
+    }
+    std::swap(shared->d3dTexture, image->d3dTexture);
+    borrowedImages.emplace_back(shared, image);
+}
+
+void GameApp::RestoreTextureImages()
+{
+    for (auto it = borrowedImages.rbegin(); it != borrowedImages.rend(); ++it) {
+        std::swap(it->first->d3dTexture, it->second->d3dTexture);
+    }
+    borrowedImages.clear();
+}
+
+void GameApp::PlaySound(std::string_view soundName, const Vector3* at, float volume)
+{
+    Sound* found = GetSound(std::string(soundName).c_str());
+    if (found == nullptr) {
+        return;
+    }
+    if (at != nullptr) {
+        found->PlayAt(*at, volume);
+    } else {
+        found->Play(volume);
+    }
+}
+
+void GameApp::StopAllSounds()
+{
+    if (SoundSystem* sounds = Sounds()) {
+        sounds->StopAll();
+    }
+}
+
+void GameApp::SetListeners(int count)
+{
+    if (SoundSystem* sounds = Sounds()) {
+        sounds->listenerCount = std::clamp(count, 0, SoundSystem::kMaxListeners);
+    }
+    nextListener = 0;
+}
+
+void GameApp::SetListener(const Vector3& position)
+{
+    SoundSystem* sounds = Sounds();
+    if (sounds == nullptr || sounds->listenerCount <= 0) {
+        return;
+    }
+    // One listener per view, in the order the views are drawn.
+    sounds->listeners[nextListener % sounds->listenerCount] = position;
+    nextListener = (nextListener + 1) % sounds->listenerCount;
+}
+
+void GameApp::FadeInSong(std::string_view song, float seconds)
+{
+    if (music3 != nullptr) {
+        music3->FadeIn(std::string(song).c_str(), seconds, true);
+    }
+}
+
+void GameApp::PlaySong(std::string_view song)
+{
+    if (music3 != nullptr) {
+        music3->Play(std::string(song).c_str(), true);
+    }
+}
+
+void GameApp::StopMusic()
+{
+    if (music3 != nullptr) {
+        music3->Stop();
+    }
+}
+
+void GameApp::FadeOutMusic(float seconds)
+{
+    if (music3 != nullptr) {
+        music3->FadeOut(seconds);
+    }
+}
+
+void GameApp::AddScreen(BoardScreen screen)
+{
+    switch (screen) {
+        case BoardScreen::PracticePause: gadgets->Add(new PracticePauseMenu(this)); break;
+        case BoardScreen::SingleRacePause:
+        case BoardScreen::TournamentPause:
+        case BoardScreen::RumblePause: gadgets->Add(new SingleRacePauseMenu(this)); break;
+        case BoardScreen::PracticeMenu: gadgets->Add(new PracticeMenu(this)); break;
+        case BoardScreen::TimeTrialMenu:
+        case BoardScreen::PartyRaceChooser:
+        case BoardScreen::ArenaChooser:
+        case BoardScreen::TournamentFinal:
+            // The screens of these modes come with the modes; until then the race returns to the main menu.
+            ShowMainMenu();
+            break;
+    }
+}
+
+void GameApp::NextRace()
+{
+    // Tournaments come with their screens: a series that asks for its next race ends at the main menu.
+    EndPlay(true);
+    ShowTitle(false);
+    ShowMainMenu();
+}

@@ -1,0 +1,266 @@
+// GameApp: the one application object of the game, and what it owns beyond a single screen.
+//
+// GameApp derives from App. It sets the product's identity and display defaults, creates the real graphics,
+// sound, music and input systems, queues the whole resource list (resource_list.h) on the LoadingScreen,
+// keeps the loaded resources, the player settings, the four controllers with their action latches, the four
+// player slots and the mode flags, and starts and ends play (the mode starts and EndPlay). Menus (menus.h)
+// call its mode starts; boards read its resources, player slots and flags.
+//
+// The boards live in the layer below and reach the game through BoardGame, which GameApp implements. A
+// race start builds its board through boardFactory (by default the board layer's MakeRaceBoard); a race
+// whose board does not exist yet leaves the series without a board.
+//
+// Single-threaded, like the App.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/gadget.h"
+#include "board/board_game.h"
+#include "graphics/loader_gadget.h"
+
+class Controller;
+class Font;
+class GameApp;
+class Graphics;
+class MusicPlayer;
+class Sound;
+class SoundSystem;
+class Sprite;
+class Texture;
+
+// The races being played: one practice race, one single race or a tournament. Owns its board gadget.
+class RaceSeries {
+public:
+    RaceSeries(GameApp* owner, bool partyMode);
+    // Removes and deletes the board.
+    ~RaceSeries();
+    RaceSeries(const RaceSeries&) = delete;
+    RaceSeries& operator=(const RaceSeries&) = delete;
+
+    // Builds the board of race raceIndex + 1 through the game's board factory and adds it.
+    void NextRace();
+
+    GameApp* app;
+    int raceIndex = 0;
+    Gadget* board = nullptr;
+    bool practice = false;
+    bool singleRace = false;
+    bool party = false;
+    float skillBonus = 0;
+    std::array<int, 16> raceClock{};
+    std::array<int, 16> raceScore{};
+    int reserved = 0;
+    bool reservedFlag = false;
+    bool takenBack = false;
+    bool deleteSaveOnDestroy = false;
+};
+
+// The title picture behind the main menu (gadget name "Demo").
+class TitleBackdrop : public Gadget {
+public:
+    explicit TitleBackdrop(GameApp* owner);
+    // Fades music player 2 out over 1 second.
+    ~TitleBackdrop() override;
+    void Draw(Graphics* graphics) override;
+
+    GameApp* game;
+    std::unique_ptr<Sprite> title;
+};
+
+// The loading screen: the splash sequence, the filling loader picture and the swirl, while the resource
+// list loads one item per drawn frame.
+class LoadingScreen : public LoaderGadget {
+public:
+    static constexpr int kLastSplash = 10;
+
+    explicit LoadingScreen(GameApp* owner);
+    // Fades music player 1 out over 1 second.
+    ~LoadingScreen() override;
+    void Update() override;
+    void Draw(Graphics* graphics) override;
+
+    // The splash and fade steps of one tick (no loading); Update runs them first.
+    void StepSplash();
+    // Whether the loader may take a step this tick: the last splash reached, or no splash shown and none
+    // still to come before it (so with splashes 1-9 present nothing loads before splash 10, and with none
+    // loading starts at once).
+    bool LoadingAllowed() const;
+
+    GameApp* game;
+    std::unique_ptr<Sprite> loader, loaderGrey, swirl, background;
+    std::unique_ptr<Sprite> splash;
+    bool splashShown = false;  // a splash picture is up (also when it could not be drawn)
+    std::array<bool, kLastSplash + 1> splashPresent{};  // found at the first tick
+    bool splashesChecked = false;
+    int splashIndex = 0;
+    int splashTimer = 0;
+    float overlay = 0;
+    float fade = 10;
+    float swirlAngle = 0;
+    // Whether a splash picture exists; tests replace it.
+    std::function<bool(const std::string& name)> splashExists;
+};
+
+class GameApp : public App, public BoardGame {
+public:
+    static constexpr int kControllers = 4;
+    static constexpr int kRaces = 15;
+    static constexpr int kLatchPressed = 50;
+    static constexpr int kNoBestTime = 99999900;
+
+    GameApp();
+    ~GameApp() override;
+
+    void Initialize(const platform::LaunchOptions* instance, const char* commandLine) override;
+    void SaveSettings() override;
+    void LoadSettings() override;
+    void Update() override;
+    // The frame's loop; then the screenshot asked for on the command line, of the last drawn frame.
+    void Run() override;
+    // F12 writes a numbered screenshot; other keys go to the focus gadget.
+    void KeyPress(int key) override;
+    void CreateGraphics() override;
+    void CreateSound() override;
+    void CreateMusic() override;
+    void CreateInput() override;
+    void FinishLoad() override;
+    void SplashDone() override;
+    void DeviceRestored() override;
+    // Creates the loading screen and queues the resource list on it.
+    virtual void LoadResources();
+
+    // --- play
+    void EndPlay(bool fadeLoadingMusic) override;
+    void StartPractice(int race);
+    // A pause menu's resume: the board runs again and takes the focus.
+    void Resume();
+    // Stops the sounds and adds the title picture; music player 2 plays the main theme.
+    void ShowTitle(bool withIntro) override;
+    void ShowMainMenu();
+    // True once per press of a menu action (see the .cpp).
+    bool ActionPressed(int firstController) override;
+    float SkillScale(float value) const;
+    // The mirror rule: graphics mirror flag and the shared sign and arrow images.
+    void ApplyMirror(bool on);
+    // Sets the inactive flags of slots 1-3 for a tournament, practice or single race.
+    void SetRaceActivity();
+    // A finished or abandoned race seen by the program's own runs: with the autopilot, player 1's result is
+    // printed ("finished 1 <hundredths>" or "unfinished 1") and a headless run quits.
+    void ReportRaceEnd(int player, bool finished, int hundredths);
+
+    // --- resources
+    // The loaded object of resource-list entry index (null when it failed or is not loaded yet).
+    void* Resource(int index) const;
+    // The occurrence-th entry (0 = first) of that kind and name, compared without regard to case; -1 if none.
+    static int ResourceIndex(int kind, const char* name, int occurrence = 0);
+    Sprite* GetSprite(const char* name, int occurrence = 0) const;
+    Font* GetFont(const char* name) const;
+    Texture* GetTexture(const char* name, int occurrence = 0) const;
+    Sound* GetSound(const char* name) const;
+    void* GetMesh(const char* name, int occurrence = 0) const;
+    // Plays a listed sound at full volume (silent when it did not load).
+    void PlaySound(const char* name) const;
+
+    // --- BoardGame
+    PlayerSlot& Slot(int index) override;
+    bool PracticeMode() const override;
+    bool SingleRace() const override;
+    bool PartyMode() const override { return party; }
+    bool RumbleMode() const override { return rumble; }
+    int Skill() const override { return skill; }
+    bool MirrorMode() const override { return mirror; }
+    int RaceNumber() const override;
+    int SkillScale(int base) const override;
+    bool RetryFlag() const override;
+    bool RightButtonPause() const override { return rightButtonPause; }
+    float MouseSensitivity() const override { return mouseSensitivity; }
+    bool Flag(std::string_view name) const override;
+    void SetFlag(std::string_view name) override;
+    int MedalsEarned(int raceNumber) const override;
+    SteerReading ReadSteer(int controller) override;
+    Graphics* GetGraphics() override { return Gfx(); }
+    Mesh* FindMesh(std::string_view name) override;
+    Sprite* FindSprite(std::string_view name) override;
+    Texture* FindTexture(std::string_view name) override;
+    Font* FindFont(std::string_view name) override;
+    Mesh* HamsterMesh(int character, int frame) override;
+    void ShowTextureImage(std::string_view shared, std::string_view image) override;
+    void PlaySound(std::string_view name, const Vector3* at, float volume) override;
+    void StopAllSounds() override;
+    void SetListeners(int count) override;
+    void SetListener(const Vector3& position) override;
+    void FadeInSong(std::string_view song, float seconds) override;
+    void PlaySong(std::string_view song) override;
+    void StopMusic() override;
+    void FadeOutMusic(float seconds) override;
+    App* GetApp() override { return this; }
+    GadgetManager* Gadgets() override { return gadgets.get(); }
+    void AddScreen(BoardScreen screen) override;
+    void NextRace() override;
+    // Puts every shared texture whose image ShowTextureImage swapped back to its own image.
+    void RestoreTextureImages();
+    SoundSystem* Sounds() const;
+    Graphics* Gfx() const;
+
+    // --- identity
+    std::string editionName = "Nibbly Pets";
+
+    // --- owned state
+    std::vector<void*> resources;  // one per resource-list entry
+    Texture* shadowTexture = nullptr;
+    MusicPlayer* music1 = nullptr;
+    MusicPlayer* music2 = nullptr;
+    MusicPlayer* music3 = nullptr;
+    float mouseSensitivity = 0.5f;
+    bool mirrorUnlocked = false;
+    bool rightButtonPause = true;
+    std::array<bool, kRaces + 1> raceUnlocked{};  // by race number 1-15
+    std::array<bool, kRaces + 1> arenaUnlocked{};
+    std::array<std::int32_t, 20> bestTime{};
+    std::array<std::array<std::uint8_t, 4>, 20> medals{};
+    std::array<std::int32_t, 4> partyController{1, 0, 100, 100};
+    std::array<std::int32_t, 4> hamster{-1, -1, 9, 9};
+    std::array<std::unique_ptr<Controller>, kControllers> controllers;
+    std::array<int, kControllers> actionLatch{};
+    std::array<PlayerSlot, 4> players;
+    std::array<bool, 4> noControl{};      // the menus clear it for every player they put into play
+    std::array<int, 4> levelReached{};    // race index of the last race started
+    bool party = false;
+    bool mirror = false;
+    bool rumble = false;
+    int skill = 1;
+    std::unique_ptr<RaceSeries> series;
+    int timeTrialRace = -1;
+    Gadget* mainMenu = nullptr;
+    TitleBackdrop* titleGadget = nullptr;
+    LoadingScreen* loadingScreen = nullptr;
+    bool loaded = false;
+    bool skipDelay = false;
+    bool autopilotReported = false;
+    bool raceStarted = false;          // a board was built since the last report
+    bool titleShownDuringPlay = false; // a board showed the title before ending play: EndPlay keeps it
+    int nextListener = 0;
+    // Shared texture -> the texture whose image it shows now (their device images are swapped).
+    std::vector<std::pair<Texture*, Texture*>> borrowedImages;
+
+    // Builds the board of race number raceIndex + 1 for a series (null when no board can be made).
+    std::function<Gadget*(GameApp& game, RaceSeries& series)> boardFactory;
+    // Where ReportRaceEnd writes (stdout by default); tests replace it.
+    std::function<void(const std::string& line)> reportLine;
+
+private:
+    void WatchAutopilotRace();
+    void ReadGameSettings();
+    void WriteGameSettings();
+    void FinishScreenshot();
+};
+
+// The program's one GameApp (set by its constructor).
+extern GameApp* gGame;

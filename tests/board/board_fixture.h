@@ -1,0 +1,139 @@
+// Board test fixture: a game stand-in that records what a board asks of it, and small level worlds built in
+// code (a floor strip with named regions, points and paths) read through the mesh world's own file reader.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/board_game.h"
+#include "world/mesh_formats.h"
+#include "world/mesh_world.h"
+
+class FakeGame : public BoardGame {
+public:
+    FakeGame() {
+        for (int i = 0; i < 4; ++i) slots[static_cast<std::size_t>(i)].index = i;
+        slots[0].inactive = false;
+    }
+
+    PlayerSlot& Slot(int index) override { return slots.at(static_cast<std::size_t>(index)); }
+    bool PracticeMode() const override { return practice; }
+    bool SingleRace() const override { return single; }
+    bool PartyMode() const override { return party; }
+    bool RumbleMode() const override { return false; }
+    int Skill() const override { return skill; }
+    bool MirrorMode() const override { return mirror; }
+    int RaceNumber() const override { return race; }
+    // Half on easy, as given on normal, double on hard.
+    int SkillScale(int base) const override { return skill == 0 ? base / 2 : (skill == 2 ? base * 2 : base); }
+    bool ActionPressed(int) override { return false; }
+    bool RetryFlag() const override { return false; }
+    bool RightButtonPause() const override { return true; }
+    float MouseSensitivity() const override { return 0.5f; }
+    bool Flag(std::string_view name) const override { return flags.count(std::string(name)) != 0; }
+    void SetFlag(std::string_view name) override { flags.insert(std::string(name)); }
+    int MedalsEarned(int) const override { return medals; }
+    SteerReading ReadSteer(int controller) override { return steer[static_cast<std::size_t>(controller)]; }
+    Graphics* GetGraphics() override { return nullptr; }
+    Mesh* FindMesh(std::string_view) override { return nullptr; }
+    Sprite* FindSprite(std::string_view) override { return nullptr; }
+    Texture* FindTexture(std::string_view) override { return nullptr; }
+    Font* FindFont(std::string_view) override { return nullptr; }
+    Mesh* HamsterMesh(int, int) override { return nullptr; }
+    void ShowTextureImage(std::string_view shared, std::string_view image) override {
+        shown[std::string(shared)] = std::string(image);
+        ++textureSwaps;
+    }
+    void PlaySound(std::string_view name, const Vector3*, float) override { sounds.emplace_back(name); }
+    void StopAllSounds() override {}
+    void SetListeners(int) override {}
+    void SetListener(const Vector3&) override {}
+    void FadeInSong(std::string_view song, float) override { songs.emplace_back(song); }
+    void PlaySong(std::string_view song) override { songs.emplace_back(song); }
+    void StopMusic() override {}
+    void FadeOutMusic(float) override {}
+    App* GetApp() override { return nullptr; }
+    GadgetManager* Gadgets() override { return nullptr; }
+    void AddScreen(BoardScreen screen) override { screens.push_back(screen); }
+    void EndPlay(bool) override { ++endPlays; }
+    void ShowTitle(bool) override {}
+    void NextRace() override { ++nextRaces; }
+
+    int Count(const std::string& sound) const {
+        int n = 0;
+        for (const auto& s : sounds) n += s == sound ? 1 : 0;
+        return n;
+    }
+
+    std::array<PlayerSlot, 4> slots;
+    std::array<SteerReading, 4> steer{};
+    bool practice = false, single = false, party = false, mirror = false;
+    int skill = 1;
+    int race = 1;
+    int medals = 0;
+    std::set<std::string> flags;
+    std::map<std::string, std::string> shown;
+    int textureSwaps = 0;
+    std::vector<std::string> sounds;
+    std::vector<std::string> songs;
+    std::vector<BoardScreen> screens;
+    int endPlays = 0;
+    int nextRaces = 0;
+};
+
+// A level made in code: a floor strip along +z from z0 to z1 (x -w..w) at height 0, then each named region
+// as a flat quad at height 0.5 above a stretch of it. Points and paths as given.
+struct LevelSpec {
+    struct Region {
+        std::string name;
+        float z0, z1;
+    };
+    float halfWidth = 200.0f;
+    float z0 = -200.0f, z1 = 2000.0f;
+    std::vector<Region> regions;
+    std::vector<meshfile::WorldFilePoint> points;
+    std::vector<meshfile::WorldFilePath> paths;
+};
+
+inline std::unique_ptr<MeshWorld> BuildLevel(const LevelSpec& spec) {
+    meshfile::WorldFile w;
+    auto quad = [&](float x0, float x1, float za, float zb, float h) {
+        const std::int32_t first = static_cast<std::int32_t>(w.vertices.size());
+        // Strip order: (x0, za) (x0, zb) (x1, za) (x1, zb); faces point up.
+        w.vertices.push_back({x0, h, za, 0, 1, 0, 0, 0});
+        w.vertices.push_back({x0, h, zb, 0, 1, 0, 0, 1});
+        w.vertices.push_back({x1, h, za, 0, 1, 0, 1, 0});
+        w.vertices.push_back({x1, h, zb, 0, 1, 0, 1, 1});
+        return meshfile::WorldFileStrip{2, first};
+    };
+    meshfile::MaterialRecord opaque{{0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {}, {}, 0, false, ""};
+    meshfile::WorldFileNode leaf;
+    leaf.box.min = {-spec.halfWidth, -10, spec.z0};
+    leaf.box.max = {spec.halfWidth, 10, spec.z1};
+    leaf.objects.push_back({"FLOOR", opaque, {quad(-spec.halfWidth, spec.halfWidth, spec.z0, spec.z1, 0.0f)}});
+    for (const auto& region : spec.regions) {
+        leaf.objects.push_back({region.name, opaque, {quad(-spec.halfWidth, spec.halfWidth, region.z0, region.z1, 0.5f)}});
+    }
+    w.root = leaf;
+    w.points = spec.points;
+    w.paths = spec.paths;
+    auto bytes = meshfile::WriteWorldFile(w);
+    auto world = std::make_unique<MeshWorld>(nullptr);
+    EXPECT_TRUE(bytes.has_value());
+    if (bytes) {
+        EXPECT_TRUE(world->ReadMeshWorldBytes(*bytes));
+    }
+    return world;
+}
+
+// A board with no level rules of its own, on a level built in code.
+class TestBoard : public Board {
+public:
+    explicit TestBoard(BoardGame* game) : Board(game) {}
+};

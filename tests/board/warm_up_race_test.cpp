@@ -1,0 +1,59 @@
+// The Warm-Up race on the generated level, headless: the autopilot finishes within the race time, and two
+// runs with the same seed give the same clock.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "board/board_warm_up.h"
+#include "board_fixture.h"
+#include "math/random.h"
+#include "platform/paths.h"
+
+namespace {
+
+class WarmUpRace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("quorbit_warmup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
+        for (const char* sub : {"user", "cache", "config"}) std::filesystem::create_directories(dir / sub);
+        platform::SetRoots({QUORBIT_CONTENT_DIR, (dir / "user").string(), (dir / "cache").string(),
+                            (dir / "config").string()});
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Practice race 1 with the autopilot: the clock at the finish, or -1 when it does not finish in time.
+    int Run(unsigned seed, int* raceTime) {
+        gRandom.Seed(seed);
+        FakeGame game;
+        game.practice = true;
+        BoardWarmUp board(&game);
+        board.Start();
+        board.EnableAutopilot();
+        *raceTime = board.raceData.raceTime;
+        const int limit = std::max(board.raceData.raceTime, 100) + 500;
+        for (int tick = 0; tick < limit; ++tick) {
+            board.Update();
+            if (game.slots[0].finished) return game.slots[0].clock;
+        }
+        return -1;
+    }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(WarmUpRace, TheAutopilotFinishesWithinTheRaceTimeAndTheSameSeedGivesTheSameClock) {
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QUORBIT_CONTENT_DIR) / "levels" / "level1.meshworld"));
+    int raceTime = 0;
+    const int first = Run(7, &raceTime);
+    ASSERT_GT(raceTime, 0) << "racedata.xml gives Warm-Up no time";
+    ASSERT_GT(first, 0) << "the autopilot did not finish";
+    EXPECT_LE(first, raceTime);
+    int again = 0;
+    EXPECT_EQ(Run(7, &again), first);
+}
