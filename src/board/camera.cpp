@@ -44,6 +44,18 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot
 
 }  // namespace
 
+void LocusFollower::Start(const WorldPath* followed, float cameraStart) {
+    path = followed;
+    t = 0.0f;
+    initialSearch = true;
+    snapCounter = 0;
+    gDebugLog.Log("CamStart: %f", static_cast<double>(cameraStart));
+    if (cameraStart != -1.0f) {
+        t = cameraStart;
+        initialSearch = false;
+    }
+}
+
 void LocusFollower::Follow(const Vector3& target) {
     if (path == nullptr || path->PointCount() == 0) {
         return;
@@ -84,6 +96,14 @@ void LocusFollower::Follow(const Vector3& target) {
     }
     if (searching) {
         gDebugLog.Log("FollowPos: %f", static_cast<double>(t));
+    }
+}
+
+void StartCamera(Camera& camera, float distance, Graphics* graphics) {
+    camera.SetTarget(0.0f, -50.0f, 0.0f);
+    camera.SetDirection(Vector3(0.0f, 0.0f, -1.0f), distance);
+    if (graphics != nullptr) {
+        graphics->SetCamera(&camera);
     }
 }
 

@@ -45,6 +45,10 @@ public:
 // A parameter along the level's camera path that follows a target point.
 class LocusFollower {
 public:
+    // At the race's start: follows `path` (null: the level has none, or a party race does not use it) from
+    // t = 0 with the initial search, or from cameraStart without a search when it is not -1. Logs
+    // "CamStart: %f" with cameraStart.
+    void Start(const WorldPath* followed, float cameraStart);
     // Moves t toward the path point nearest (in x and z) to the target. The first call after construction
     // (initialSearch) searches in big steps, up to 100000 iterations, then makes the camera snap to the ball
     // for 10 placements and logs "FollowPos: %f"; later calls make one small step.
@@ -55,6 +59,10 @@ public:
     bool initialSearch = true;
     int snapCounter = 0;
 };
+
+// The camera as a race starts: aim (0, -50, 0), eye `distance` behind it along -z; with graphics, made the
+// device's camera.
+void StartCamera(Camera& camera, float distance, Graphics* graphics);
 
 // The race camera's settings, held by the board.
 struct CameraPlacement {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "graphics/graphics.h"
+#include "world/mesh.h"
 #include "world/collision_mesh.h"
 #include "world/mesh_world.h"
 
@@ -64,8 +66,22 @@ void MouseTrap::ApplyTransform() {
     SetTransform(m);
 }
 
-void MouseTrap::Draw(Graphics*) {
-    // The trap's shadow mesh is drawn by the level world's shadow pass with the trap's world.
+void MouseTrap::Draw(Graphics* graphics) {
+    // The trap's world is drawn with the level (it is attached to it); its shadow is a mesh of its own, drawn
+    // with the planes nudged so it does not fight the floor.
+    if (graphics == nullptr || board == nullptr) {
+        return;
+    }
+    Mesh* shadow = board->game->FindMesh("Meshes\\mousetrapshadow");
+    if (shadow == nullptr) {
+        return;
+    }
+    Matrix m;
+    m.RotateY(yaw);
+    m.Translate(position.x - 10.0f, position.y, position.z - 10.0f);
+    graphics->NearFarUp();
+    shadow->DrawAt(m, nullptr);
+    graphics->NearFarDown();
 }
 
 PopupSign::PopupSign(Board* owner, const Vector3& at, float turn, Texture* image)

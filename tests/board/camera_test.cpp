@@ -212,6 +212,49 @@ TEST_F(FollowerTest, TheFirstCallSearchesForTheNearestPointAndSnaps) {
     }
 }
 
+TEST_F(FollowerTest, StartSearchesOnlyWithoutACameraStart) {
+    const WorldPath path = StraightPath(11);
+    const struct {
+        float cameraStart;
+        bool search;
+        float t;
+        const char* line;
+    } cases[] = {
+        {-1.0f, true, 0.0f, "CamStart: -1.000000"},
+        {0.0f, false, 0.0f, "CamStart: 0.000000"},  // the first point, no search
+        {3.5f, false, 3.5f, "CamStart: 3.500000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cameraStart);
+        ClearLog();
+        LocusFollower follower;
+        follower.t = 7.0f;
+        follower.snapCounter = 4;
+        follower.Start(&path, c.cameraStart);
+        EXPECT_EQ(follower.path, &path);
+        EXPECT_EQ(follower.initialSearch, c.search);
+        EXPECT_FLOAT_EQ(follower.t, c.t);
+        EXPECT_EQ(follower.snapCounter, 0);
+        EXPECT_EQ(LogLines(), std::vector<std::string>{c.line});
+        // Without a search the first follow is one small step, and the camera does not snap.
+        follower.Follow(Vector3(900, 0, 0));
+        EXPECT_EQ(follower.snapCounter, c.search ? 10 : 0);
+        if (!c.search) {
+            EXPECT_NEAR(follower.t, c.t + 0.1f, 1e-4f);
+        }
+    }
+}
+
+TEST_F(FollowerTest, TheRaceCameraStartsBehindTheOrigin) {
+    MakeGraphics(800, 600);
+    Camera camera;
+    StartCamera(camera, 1100.0f, graphics.get());
+    ExpectNear(camera.target, Vector3(0, -50, 0));
+    ExpectNear(camera.eye, Vector3(0, -50, -1100));
+    EXPECT_EQ(graphics->camera, &camera);
+    EXPECT_EQ(graphics->view, camera.view);
+}
+
 TEST_F(FollowerTest, LaterCallsStepAtMostATenthOfAPoint) {
     const WorldPath path = StraightPath(11);
     LocusFollower follower;
