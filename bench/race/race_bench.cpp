@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     int finished = 0;
     double updateSeconds = 0.0;
     int lastClock = 0;
+    int lost = 0;
     for (int r = 0; r < races; ++r) {
         gRandom.Seed(1);
         BenchGame game(nullptr);
@@ -166,9 +167,11 @@ int main(int argc, char** argv) {
             ++finished;
             lastClock = game.slots[0].clock;
         }
+        lost += game.slots[0].breakCount;
     }
     std::printf("bench_race: Warm-Up, practice, autopilot, headless\n");
-    std::printf("  races               %d (%d finished, clock %d hundredths)\n", races, finished, lastClock);
+    std::printf("  races               %d (%d finished, last clock %d hundredths, %d balls lost in all)\n", races,
+                finished, lastClock, lost);
     std::printf("  update ticks        %lld in %.3f s: %.0f ticks per second (%.1f x real time at 88)\n", ticks,
                 updateSeconds, static_cast<double>(ticks) / updateSeconds,
                 static_cast<double>(ticks) / updateSeconds / 88.0);
