@@ -1,14 +1,16 @@
 // bench_race: how fast the Warm-Up race runs.
 //
-//   bench_race [--races N] [--frames N] [--no-gl] [--png FILE]
+//   bench_race [--races N] [--frames N] [--no-gl] [--png FILE] [--players 1|2] [--tournament]
 //
 // Part 1 runs N practice races of Warm-Up headless (no device) with the autopilot steering player 1 until
 // the goal, and prints update ticks per second. Part 2 opens a hidden 800 x 600 window on the GL device,
 // runs the same race and draws every tick, and prints frames per second (update and draw together, and
-// draw alone); --png writes the last frame. Content comes from the build's generated content directory.
+// draw alone); --png writes the last frame, --players and --tournament change the drawn race (split
+// screen, countdown and HUD of a tournament race). Content comes from the build's generated content directory.
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +38,15 @@ using Clock = std::chrono::steady_clock;
 // The game as the bench needs it: one practice player, resources loaded on first use.
 class BenchGame : public BoardGame {
 public:
-    explicit BenchGame(Graphics* g) : graphics(g) {
-        for (int i = 0; i < 4; ++i) slots[static_cast<std::size_t>(i)].index = i;
-        slots[0].inactive = false;
+    BenchGame(Graphics* g, int players, bool tournamentRace) : graphics(g), tournament(tournamentRace) {
+        for (int i = 0; i < 4; ++i) {
+            slots[static_cast<std::size_t>(i)].index = i;
+            slots[static_cast<std::size_t>(i)].inactive = i >= players;
+            slots[static_cast<std::size_t>(i)].clock = tournament ? 9000 : 0;
+        }
     }
     PlayerSlot& Slot(int index) override { return slots.at(static_cast<std::size_t>(index)); }
-    bool PracticeMode() const override { return true; }
+    bool PracticeMode() const override { return !tournament; }
     bool SingleRace() const override { return false; }
     bool PartyMode() const override { return false; }
     bool RumbleMode() const override { return false; }
@@ -118,6 +123,7 @@ public:
     void NextRace() override {}
 
     Graphics* graphics;
+    bool tournament;
     std::array<PlayerSlot, 4> slots;
     std::map<std::string, std::unique_ptr<Mesh>> meshes;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
@@ -133,11 +139,15 @@ int main(int argc, char** argv) {
     int frames = 600;
     bool gl = true;
     std::string png;
+    int players = 1;
+    bool tournament = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--races") == 0 && i + 1 < argc) races = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-gl") == 0) gl = false;
         else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
+        else if (std::strcmp(argv[i], "--players") == 0 && i + 1 < argc) players = std::clamp(std::atoi(argv[++i]), 1, 2);
+        else if (std::strcmp(argv[i], "--tournament") == 0) tournament = true;
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("quorbit_bench_race_" + std::to_string(::getpid()));
@@ -150,9 +160,10 @@ int main(int argc, char** argv) {
     int finished = 0;
     double updateSeconds = 0.0;
     int lastClock = 0;
+    int lost = 0;
     for (int r = 0; r < races; ++r) {
         gRandom.Seed(1);
-        BenchGame game(nullptr);
+        BenchGame game(nullptr, 1, false);
         BoardWarmUp board(&game);
         board.Start();
         board.EnableAutopilot();
@@ -166,9 +177,11 @@ int main(int argc, char** argv) {
             ++finished;
             lastClock = game.slots[0].clock;
         }
+        lost += game.slots[0].breakCount;
     }
     std::printf("bench_race: Warm-Up, practice, autopilot, headless\n");
-    std::printf("  races               %d (%d finished, clock %d hundredths)\n", races, finished, lastClock);
+    std::printf("  races               %d (%d finished, last clock %d hundredths, %d balls lost in all)\n", races,
+                finished, lastClock, lost);
     std::printf("  update ticks        %lld in %.3f s: %.0f ticks per second (%.1f x real time at 88)\n", ticks,
                 updateSeconds, static_cast<double>(ticks) / updateSeconds,
                 static_cast<double>(ticks) / updateSeconds / 88.0);
@@ -210,7 +223,7 @@ int main(int argc, char** argv) {
         } else {
             SDL_GL_SetSwapInterval(0);
             gRandom.Seed(1);
-            BenchGame game(&graphics);
+            BenchGame game(&graphics, players, tournament);
             BoardWarmUp board(&game);
             board.Start();
             board.EnableAutopilot();

@@ -87,6 +87,7 @@ Board::Board(BoardGame* owner) : Gadget(owner != nullptr ? owner->GetApp() : nul
     height = 600.0f;
     blinker25.period = 25;
     blinker50.period = 50;
+    game->SetSoundRange(500.0f, 1500.0f);
     for (int i = 0; i < 4; ++i) {
         PlayerSlot& slot = game->Slot(i);
         slot.finished = false;
@@ -675,7 +676,10 @@ void Board::ControlBall(PlayerSlot& player) {
         return;
     }
     Ball& ball = *player.ball;
-    // 1-2. The steering plane is perpendicular to the ball's gravity axis; the screen's right and down
+    // 1. The view for steering: the race camera behind the ball, without the camera path. It also gives the
+    // device the view through which balls leaving the screen are judged.
+    PlaceCamera(camera, ball, placement, follower, false, game->GetGraphics());
+    // 2. The steering plane is perpendicular to the ball's gravity axis; the screen's right and down
     // directions of the race view are carried onto it.
     steerAxis = ball.gravityAxis;
     const float yawRadians = placement.yaw * 3.14159265f / 180.0f;
@@ -923,9 +927,13 @@ ScreenPoint Board::ToScreen(const Vector3& position) const {
     ScreenPoint point;
     Graphics* graphics = game->GetGraphics();
     if (graphics != nullptr && graphics->Device() != nullptr) {
+        // Through the camera of the last steered or drawn view, with no object transform in the way.
+        graphics->SetWorldIdentity();
         const Vector3 projected = graphics->Project(position);
         point.x = projected.x;
         point.y = projected.y;
+        point.width = graphics->viewportX + graphics->viewportWidth;
+        point.height = graphics->viewportY + graphics->viewportHeight;
         return point;
     }
     // Without a device the ball counts as in view while it is above the level's depths, and as gone once it

@@ -267,6 +267,30 @@ void Board::DrawPlayerHud(Graphics* graphics) {
                     target->Draw(486.0f, -1.0f, targetColours[i]);
                 }
             }
+            Font* big = game->FindFont("fonts\\myriadpro70bold");
+            Font* small = game->FindFont("fonts\\myriadpro35bold");
+            if (big != nullptr && small != nullptr) {
+                const float quarterScale = 0.44444445f;
+                big->scale = quarterScale;
+                small->scale = quarterScale;
+                const int target = raceData.targetTime;
+                char seconds[16];
+                char tenths[16];
+                std::snprintf(seconds, sizeof seconds, "%d", target / 100);
+                std::snprintf(tenths, sizeof tenths, ".%.1d", (target / 10) % 10);
+                const Ring rings[] = {
+                    {-90.0f, 90.0f, true, 15.0f, 6.0f, ToColour(colors.shadow, hudAlpha), 0.0f},
+                    {0.0f, 360.0f, false, 15.0f, 6.0f, ToColour(colors.outline, hudAlpha), 0.0f},
+                    {0.0f, 360.0f, false, 30.0f, 3.0f, ToColour(colors.shadow, hudAlpha), 0.0f},
+                };
+                const Colour white(1.0f, 1.0f, 1.0f, hudAlpha);
+                Outlined(543.0f, 15.0f, rings, 3, white,
+                         [&](float px, float py, const Colour& c) { big->DrawTextRight(seconds, px, py, c); });
+                Outlined(543.0f, 34.0f, rings, 3, white,
+                         [&](float px, float py, const Colour& c) { small->DrawText(tenths, px, py, c); });
+                big->scale = 1.0f;
+                small->scale = 1.0f;
+            }
         }
     }
     // 4. The white cover.

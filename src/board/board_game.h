@@ -117,6 +117,11 @@ public:
     virtual void PlaySound(std::string_view name, const Vector3* at, float volume) = 0;
     virtual void StopAllSounds() = 0;
     virtual void SetListeners(int count) = 0;
+    // The distance range of sounds played at a place: full volume up to full, silent from silent.
+    virtual void SetSoundRange(float full, float silent) {
+        (void)full;
+        (void)silent;
+    }
     virtual void SetListener(const Vector3& position) = 0;
     // Music player 3: fade a song in over the given seconds; play a song; stop; fade out.
     virtual void FadeInSong(std::string_view song, float seconds) = 0;

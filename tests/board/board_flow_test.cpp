@@ -294,3 +294,50 @@ TEST(BoardPlacing, AStartPointTheLevelLacksPutsTheBallAtTheOrigin) {
     board.PlaceBalls();
     EXPECT_EQ(game.slots[0].ball->position, Vector3(0, 26, 0));
 }
+
+TEST(BoardFinish, InAPartyRaceTheFirstAtTheGoalWinsAndBothPlayersEndTogether) {
+    FakeGame game;
+    game.single = true;
+    game.party = true;
+    game.slots[1].inactive = false;
+    TestBoard board(&game);
+    board.PlaceBalls();
+    CollisionObject goal;
+    goal.SetName("N:GOAL");
+    TouchRecord touch;
+    touch.object = &goal;
+    board.OnRegion(*game.slots[1].ball, touch);
+    EXPECT_TRUE(game.slots[1].winner);
+    EXPECT_FALSE(game.slots[0].finished);
+    for (int i = 0; i < 152; ++i) board.CheckRaceEnd();
+    // Stage 3 came and went: both players are finished, the winner has the overlay and four points.
+    EXPECT_TRUE(game.slots[0].finished);
+    EXPECT_EQ(game.slots[1].finishStage, 4);
+    EXPECT_EQ(game.slots[1].partyPoints, 4);
+    EXPECT_EQ(game.slots[0].partyPoints, 0);
+    EXPECT_EQ(board.overlays.size(), 1u);
+    // The loser reaching the goal later does not win.
+    game.slots[0].finished = false;
+    board.OnRegion(*game.slots[0].ball, touch);
+    EXPECT_FALSE(game.slots[0].winner);
+}
+
+TEST(BoardClock, TheQuickTimeAddedFormStartsSoonerAndCountsFivePerTick) {
+    FakeGame game;
+    TestBoard board(&game);
+    game.slots[0].extraTime = 500;
+    TimeAddedOverlay panel(&board, &game.slots[0], "extratime.png");
+    panel.MakeQuick();
+    EXPECT_EQ(board.blockingOverlays, 1);
+    for (int i = 0; i < 100; ++i) panel.Update();
+    EXPECT_EQ(game.slots[0].clock, 0);
+    panel.Update();
+    EXPECT_EQ(game.slots[0].clock, 5);
+    for (int i = 0; i < 99; ++i) panel.Update();
+    EXPECT_EQ(game.slots[0].clock, 500);
+    EXPECT_EQ(game.slots[0].extraTime, 0);
+    EXPECT_FALSE(panel.dead);
+    for (int i = 0; i < 101 && !panel.dead; ++i) panel.Update();
+    EXPECT_TRUE(panel.dead);
+    EXPECT_EQ(board.blockingOverlays, 0);
+}
