@@ -809,6 +809,17 @@ PracticeMenu::PracticeMenu(GameApp* owner) : ListMenu(owner)
     scrollBottom = 0;
 }
 
+void PracticeMenu::Layout()
+{
+    ListMenu::Layout();
+    if (!scrollPlaced) {
+        scrollPlaced = true;
+        // The header strip sits 30 pixels above the block; at the upper bound it must be on screen.
+        scrollTop = std::max(100.0f, 30.0f - blockTop);
+        scrollOffset = scrollTop;
+    }
+}
+
 void PracticeMenu::Activate(const std::string& id)
 {
     if (id.rfind("LOCKED", 0) == 0) {

@@ -202,6 +202,10 @@ class PracticeMenu : public ListMenu {
 public:
     explicit PracticeMenu(GameApp* owner);
     void Activate(const std::string& id) override;
+    // The list's layout; a list taller than the screen starts scrolled so its header and first race show.
+    void Layout() override;
+
+    bool scrollPlaced = false;
 };
 
 // A notice with a title, a wrapped message and an "OKAY!" button.

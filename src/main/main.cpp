@@ -1,5 +1,5 @@
 // Entry point of the game: parse the command line, find the roots, then
-// Initialize, Run and Quit the one game application, and end with code 0.
+// Initialize, Run and Quit the one game application, destroy it, and end with code 0.
 #include <cstdio>
 
 #include "game/game_app.h"
@@ -8,7 +8,9 @@
 
 namespace {
 
-GameApp gApp;
+// Made before the entry point runs and destroyed by it after Quit, while the roots, the log and the
+// other globals its destructor still uses are alive (the order of static destruction is not ours).
+GameApp& gApp = *new GameApp;
 
 }  // namespace
 
@@ -23,5 +25,6 @@ int main(int argc, char** argv)
     gApp.Initialize(&options, options.commandLine.c_str());
     gApp.Run();
     gApp.Quit();
+    delete &gApp;
     return 0;
 }

@@ -211,7 +211,10 @@ TEST_F(ListMenuTest, PracticeMenuLocksRacesNotReached)
     EXPECT_EQ(idOf("IMPOSSIBLE RACE"), "LOCKED IMPOSSIBLE");
     EXPECT_EQ(idOf("PREVIOUS MENU"), "BACK");
     EXPECT_EQ(menu.header, "CHOOSE A PRACTICE RACE!");
-    EXPECT_EQ(menu.scrollOffset, 100);
+    menu.Layout();
+    EXPECT_GE(menu.scrollOffset, 100);
+    // Header strip and first race on screen at the start, whatever the pictures' sizes.
+    EXPECT_GE(menu.blockTop - 30 + menu.scrollOffset, 0.0f);
     EXPECT_NE(LockedRaceMessage("DIZZY").find("TO UNLOCK DIZZY RACE, YOU NEED"), std::string::npos);
 }
 
