@@ -1242,9 +1242,9 @@ void GameApp::AddScreen(BoardScreen screen)
 {
     switch (screen) {
         case BoardScreen::PracticePause: gadgets->Add(new PracticePauseMenu(this)); break;
-        case BoardScreen::SingleRacePause:
-        case BoardScreen::TournamentPause:
-        case BoardScreen::RumblePause: gadgets->Add(new SingleRacePauseMenu(this)); break;
+        case BoardScreen::SingleRacePause: gadgets->Add(new SingleRacePauseMenu(this)); break;
+        case BoardScreen::TournamentPause: gadgets->Add(new TournamentPauseMenu(this)); break;
+        case BoardScreen::RumblePause: gadgets->Add(new RumblePauseMenu(this)); break;
         case BoardScreen::PracticeMenu: gadgets->Add(new PracticeMenu(this)); break;
         case BoardScreen::TimeTrialMenu:
         case BoardScreen::PartyRaceChooser:

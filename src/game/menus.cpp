@@ -477,6 +477,64 @@ void SingleRacePauseMenu::Activate(int region)
     }
 }
 
+TournamentPauseMenu::TournamentPauseMenu(GameApp* owner)
+    : PictureMenu(owner, "textures\\intourneymenu.png", menu_layout::kTournamentPauseBackground.x,
+                  menu_layout::kTournamentPauseBackground.y)
+{
+    name = "Pause Menu";
+    for (const auto& region : menu_layout::kTournamentPauseRegions) {
+        AddRegion(region);
+    }
+}
+
+void TournamentPauseMenu::Activate(int region)
+{
+    if (region == 0) {
+        Kill();
+        game->Resume();
+    } else if (region == 2) {
+        OpenChoice("textures\\reallyquittourney.png", true);
+    }
+    // Options come with the options screen.
+}
+
+void TournamentPauseMenu::DialogResult(const std::string& result)
+{
+    if (result == "YES") {
+        // The tournament screen's lost state comes with the tournament; until then the main menu follows.
+        Kill();
+        game->EndPlay(true);
+        game->ShowTitle(false);
+        game->ShowMainMenu();
+        return;
+    }
+    PictureMenu::DialogResult(result);
+}
+
+RumblePauseMenu::RumblePauseMenu(GameApp* owner)
+    : PictureMenu(owner, "textures\\rumblemenu.png", menu_layout::kRumblePauseBackground.x,
+                  menu_layout::kRumblePauseBackground.y)
+{
+    name = "Pause Menu";
+    for (const auto& region : menu_layout::kRumblePauseRegions) {
+        AddRegion(region);
+    }
+}
+
+void RumblePauseMenu::Activate(int region)
+{
+    if (region == 0) {
+        Kill();
+        game->Resume();
+    } else if (region == 2) {
+        // The arena chooser comes with party mode; until then the main menu follows.
+        Kill();
+        game->EndPlay(false);
+        game->ShowTitle(false);
+        game->ShowMainMenu();
+    }
+}
+
 // --- ListMenu
 
 ListMenu::ListMenu(GameApp* owner) : Gadget(owner), game(owner)

@@ -136,6 +136,21 @@ public:
     void Activate(int region) override;
 };
 
+// The pause menu of a tournament race: resume, options, quit (behind a question).
+class TournamentPauseMenu : public PictureMenu {
+public:
+    explicit TournamentPauseMenu(GameApp* owner);
+    void Activate(int region) override;
+    void DialogResult(const std::string& result) override;
+};
+
+// The pause menu of a rumble arena: resume, options, quit the arena.
+class RumblePauseMenu : public PictureMenu {
+public:
+    explicit RumblePauseMenu(GameApp* owner);
+    void Activate(int region) override;
+};
+
 // A text list in a box at the bottom right of the screen.
 class ListMenu : public Gadget {
 public:

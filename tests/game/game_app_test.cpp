@@ -374,6 +374,51 @@ TEST_F(PracticeFlowTest, QuitEndsTheRaceAtThePracticeMenuOverTheTitle)
     EXPECT_FALSE(game.titleGadget->killed);
 }
 
+TEST(PauseMenus, EachModeGetsItsOwnPauseMenuAndResumeRunsTheBoard)
+{
+    struct Case {
+        BoardScreen screen;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {BoardScreen::PracticePause, "practice"},
+        {BoardScreen::SingleRacePause, "single"},
+        {BoardScreen::TournamentPause, "tournament"},
+        {BoardScreen::RumblePause, "rumble"},
+    };
+    for (const Case& c : cases) {
+        GameApp game;
+        game.boardFactory = [](GameApp& owner, RaceSeries&) -> Gadget* { return new Gadget(&owner); };
+        game.StartPractice(0);
+        Gadget* board = game.series->board;
+        board->paused = true;
+        game.AddScreen(c.screen);
+        std::string kind = c.kind;
+        Gadget* menu = nullptr;
+        if (kind == "practice") {
+            auto* found = FindGadget<PracticePauseMenu>(game);
+            ASSERT_NE(found, nullptr);
+            found->Activate("RESUME");
+            menu = found;
+        } else {
+            PictureMenu* found = nullptr;
+            if (kind == "single") {
+                found = FindGadget<SingleRacePauseMenu>(game);
+            } else if (kind == "tournament") {
+                found = FindGadget<TournamentPauseMenu>(game);
+            } else {
+                found = FindGadget<RumblePauseMenu>(game);
+            }
+            ASSERT_NE(found, nullptr) << kind;
+            EXPECT_EQ(found->SelectedIndex(), 0) << kind;  // resume comes first
+            found->Activate(0);
+            menu = found;
+        }
+        EXPECT_TRUE(menu->killed) << kind;
+        EXPECT_FALSE(board->paused) << kind;
+    }
+}
+
 TEST_F(PracticeFlowTest, RestartBuildsTheSameRaceAgain)
 {
     ASSERT_NE(menu, nullptr);
