@@ -386,9 +386,6 @@ void Board::CreateSigns() {
         auto sign = std::make_unique<PopupSign>(this, point.position, 360.0f - point.extra[1], texture);
         sign->InstanceWorld(source);
         sign->ApplyTransform();
-        if (sign->world) {
-            world->Shared().attached.push_back(sign->world.get());
-        }
         AddObjectCollider(*sign);
         polled.push_back(sign.get());
         machinery.push_back(std::move(sign));

@@ -117,6 +117,22 @@ bool PopupSign::Update() {
     return true;
 }
 
+void PopupSign::Draw(Graphics*) {
+    if (!risen || world == nullptr) {
+        return;
+    }
+    std::vector<MeshMaterial>& materials = world->Data().materials;
+    if (texture == nullptr || materials.empty()) {
+        world->Draw(true, 1);
+        return;
+    }
+    // The instance shares its materials with the sign resource: show the texture for this draw only.
+    Texture* own = materials[0].texture;
+    materials[0].texture = texture;
+    world->Draw(true, 1);
+    materials[0].texture = own;
+}
+
 void PopupSign::ApplyTransform() {
     Matrix m;
     m.RotateY(yaw);

@@ -64,6 +64,9 @@ class PopupSign : public LevelObject {
 public:
     PopupSign(Board* board, const Vector3& position, float yaw, Texture* texture);
     bool Update() override;
+    // Nothing before it has risen; then its world, its first material showing the texture when set. (The
+    // sign's world is drawn here, not with the level's attached objects.)
+    void Draw(Graphics* graphics) override;
     void ApplyTransform();
 
     float depth = 300.0f;

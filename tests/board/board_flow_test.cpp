@@ -341,3 +341,27 @@ TEST(BoardClock, TheQuickTimeAddedFormStartsSoonerAndCountsFivePerTick) {
     EXPECT_TRUE(panel.dead);
     EXPECT_EQ(board.blockingOverlays, 0);
 }
+
+TEST(BoardBalls, ABallThatFallsOffTheCourseComesBackAtASafeSpot) {
+    FakeGame game;
+    game.practice = true;
+    TestBoard board(&game);
+    board.SetLevel(BuildLevel(StraightCourse()));
+    board.Start();
+    board.PlaceBalls();
+    Ball& ball = *game.slots[0].ball;
+    ball.position = Vector3(1000.0f, 26.0f, 500.0f);  // beside the floor
+    bool fell = false;
+    int ticks = 0;
+    for (; ticks < 88 * 20; ++ticks) {
+        board.Update();
+        fell = fell || ball.position.y < -100.0f;
+        if (fell && game.slots[0].breakCount == 1) break;
+    }
+    ASSERT_TRUE(fell);
+    EXPECT_EQ(game.slots[0].breakCount, 1);
+    EXPECT_EQ(board.balls.size(), 1u);
+    EXPECT_NEAR(ball.position.x, 0.0f, 30.0f);
+    EXPECT_NEAR(ball.position.z, 100.0f, 30.0f);
+    EXPECT_FALSE(ball.lost);
+}
