@@ -6,8 +6,9 @@
 // objects from the race catalogue; the board reaches the game only through BoardGame, and the balls reach
 // the board through BallHost and BallStage, which it implements.
 //
-// Durations are update ticks (88 a second); clocks are hundredths. Update never draws; Draw never changes
-// the race (except the HUD's shaking GO, which draws random offsets).
+// Durations are update ticks (88 a second); clocks are hundredths. Update never draws. Draw places the
+// camera (which smooths the balls' follow points) and takes the shaking GO's offsets from gRandom, so a drawn
+// race and a headless one with the same seed need not match tick for tick; two headless runs do.
 #pragma once
 
 #include <array>
@@ -71,8 +72,8 @@ public:
     void OnBallBroken(Ball& ball) override;
     virtual void ControlBall(PlayerSlot& player);
     virtual void PlaceBalls();
-    // A level object for a named point (null: none). The object is placed, registered and prepared by
-    // PlaceBalls; wantsCollider asks it to build its collision tree.
+    // A level object for a named point (null: none). PlaceBalls places and registers what it returns, and
+    // builds its collision tree from its world unless the object clears wantsCollider.
     virtual std::unique_ptr<LevelObject> CreateObject(const NamedPoint& point);
     virtual void OnSignal(std::string_view text);
     virtual Vector3 ControlVector(int playerIndex);

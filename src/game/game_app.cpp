@@ -434,6 +434,11 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     if (launch.hasSeed) {
         gRandom.Seed(launch.seed);
     }
+    // A headless autopilot race that never reaches the goal still ends: after ten minutes of game time it
+    // answers "unfinished 1".
+    if (launch.headless && launch.autopilot && updateLimit == 0) {
+        updateLimit = kAutopilotTickLimit;
+    }
     // "--players 2" among the other words: races are run by two players on one split screen.
     if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
         party = true;

@@ -114,6 +114,7 @@ public:
     static constexpr int kRaces = 15;
     static constexpr int kLatchPressed = 50;
     static constexpr int kNoBestTime = 99999900;
+    static constexpr int kAutopilotTickLimit = 88 * 600;
 
     GameApp();
     ~GameApp() override;

@@ -13,7 +13,14 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-Roots gRoots;
+// The roots outlive every other static object: the game application is a
+// global whose destructor still saves settings through them, and the order in
+// which translation units' statics are destroyed is not ours to choose.
+Roots& RootsStorage()
+{
+    static Roots* roots = new Roots;
+    return *roots;
+}
 
 char LowerAscii(char c)
 {
@@ -155,12 +162,12 @@ std::string Absolute(const std::string& dir)
 
 void SetRoots(Roots roots)
 {
-    gRoots = std::move(roots);
+    RootsStorage() = std::move(roots);
 }
 
 const Roots& GetRoots()
 {
-    return gRoots;
+    return RootsStorage();
 }
 
 std::string ExecutableDirectory()
@@ -212,21 +219,21 @@ std::string ResolveUnder(const std::string& baseDir, std::string_view gameName)
 
 std::string ResolveRead(std::string_view gameName)
 {
-    std::string found = ResolveUnder(gRoots.user, gameName);
+    std::string found = ResolveUnder(RootsStorage().user, gameName);
     if (found.empty()) {
-        found = ResolveUnder(gRoots.content, gameName);
+        found = ResolveUnder(RootsStorage().content, gameName);
     }
     return found;
 }
 
 std::string ResolveWrite(std::string_view gameName)
 {
-    return ResolveWriteBelow(gRoots.user, gameName);
+    return ResolveWriteBelow(RootsStorage().user, gameName);
 }
 
 std::string ResolveCacheWrite(std::string_view gameName)
 {
-    return ResolveWriteBelow(gRoots.cache, gameName);
+    return ResolveWriteBelow(RootsStorage().cache, gameName);
 }
 
 }  // namespace platform

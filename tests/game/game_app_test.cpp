@@ -9,6 +9,8 @@
 #include "game/game_app.h"
 #include "game/menus.h"
 #include "game/resource_list.h"
+#include "graphics/graphics.h"
+#include "graphics/texture.h"
 #include "platform/paths.h"
 #include "support/test_dir.h"
 
@@ -428,6 +430,57 @@ TEST_F(PracticeFlowTest, RestartBuildsTheSameRaceAgain)
     EXPECT_EQ(game.series->raceIndex, 0);
     EXPECT_NE(game.series->board, board);
     EXPECT_TRUE(board->killed);
+}
+
+}  // namespace
+
+namespace {
+
+// Shared textures show other images by swapping device images, and every swap is undone by EndPlay.
+TEST(GameAppTextures, SharedTextureShowsAnotherImageAndEndPlayPutsItBack)
+{
+    platform::Roots saved = platform::GetRoots();
+    platform::SetRoots({QUORBIT_CONTENT_DIR, "", "", ""});
+    {
+        GameApp game;
+        auto graphics = std::make_unique<Graphics>(&game, false);
+        graphics->Initialize(nullptr, 800, 600, false);
+        const int texture = static_cast<int>(ResourceKind::Texture);
+        auto load = [&](const char* name, int occurrence) {
+            int index = GameApp::ResourceIndex(texture, name, occurrence);
+            EXPECT_GE(index, 0) << name;
+            bool shared = GameResourceList()[static_cast<std::size_t>(index)].parameter == 0;
+            Texture* loaded = graphics->LoadTexture(name, shared);
+            game.resources[static_cast<std::size_t>(index)] = loaded;
+            return loaded;
+        };
+        Texture* goal = load("goal.png", 0);
+        load("goal.png", 1);
+        Texture* lit = load("goal-lit.png", 0);
+        Texture* mirrored = load("goal-mirrored.png", 0);
+        platform::GpuTexture* goalImage = goal->d3dTexture.get();
+        platform::GpuTexture* litImage = lit->d3dTexture.get();
+        ASSERT_NE(goalImage, nullptr);
+        ASSERT_NE(litImage, nullptr);
+        ASSERT_NE(goalImage, litImage);
+
+        game.ShowTextureImage("goal.png", "goal-lit.png");
+        EXPECT_EQ(goal->d3dTexture.get(), litImage);
+        // Another image: the first swap is undone before the next.
+        game.ShowTextureImage("goal.png", "goal-mirrored.png");
+        EXPECT_EQ(lit->d3dTexture.get(), litImage);
+        EXPECT_NE(goal->d3dTexture.get(), goalImage);
+        EXPECT_NE(mirrored->d3dTexture.get(), nullptr);
+        // Its own name shows its own image again.
+        game.ShowTextureImage("goal.png", "goal.png");
+        EXPECT_EQ(goal->d3dTexture.get(), goalImage);
+        game.ShowTextureImage("goal.png", "goal-lit.png");
+        game.EndPlay(false);
+        EXPECT_EQ(goal->d3dTexture.get(), goalImage);
+        EXPECT_EQ(lit->d3dTexture.get(), litImage);
+        game.resources.assign(game.resources.size(), nullptr);  // the textures belong to this graphics
+    }
+    platform::SetRoots(saved);
 }
 
 }  // namespace

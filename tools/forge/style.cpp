@@ -175,7 +175,7 @@ void HamsterFace(Image& image, float cx, float cy, float r, Color fur, Color bel
     image.FillShape(RoundBox(cx - r * 0.07f, cy + r * 0.29f, r * 0.14f, r * 0.12f, r * 0.02f), kWhite);
 }
 
-void HamsterBall(Image& image, float cx, float cy, float r, Color fur, Color belly)
+void BallWithHamster(Image& image, float cx, float cy, float r, Color fur, Color belly)
 {
     const Shape ball = Circle(cx, cy, r);
     image.FillShape(Ellipse(cx, cy + r * 1.02f, r * 0.8f, r * 0.14f), Hex(0x0B1540, 0.25f));

@@ -51,7 +51,7 @@ void SkyBackdrop(Image& image, unsigned seed, Color top = kSkyTop, Color bottom 
 // A hamster's face, centred at (cx, cy), radius r, with fur colours.
 void HamsterFace(Image& image, float cx, float cy, float r, Color fur, Color belly, bool happy = true);
 // A hamster in its transparent ball.
-void HamsterBall(Image& image, float cx, float cy, float r, Color fur, Color belly);
+void BallWithHamster(Image& image, float cx, float cy, float r, Color fur, Color belly);
 
 // Fur colours of hamsters 0-9 (the skins and the portraits share them).
 Color HamsterFur(int index);

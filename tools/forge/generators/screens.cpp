@@ -38,9 +38,9 @@ Image Title(Typeface& typeface)
     logo.tracking = 2;
     DrawText(image, typeface, "QUORBIT", logo, 400, 118, Align::Centre, 700, 170);
     TextStyle tag = Plain(28);
-    DrawText(image, typeface, "HAMSTER BALL RACING!", tag, 400, 212, Align::Centre, 600);
-    HamsterBall(image, 110, 470, 78, HamsterFur(0), HamsterBelly(0));
-    HamsterBall(image, 690, 480, 70, HamsterFur(3), HamsterBelly(3));
+    DrawText(image, typeface, "ROLL, HAMSTER, ROLL!", tag, 400, 212, Align::Centre, 600);
+    BallWithHamster(image, 110, 470, 78, HamsterFur(0), HamsterBelly(0));
+    BallWithHamster(image, 690, 480, 70, HamsterFur(3), HamsterBelly(3));
     return image;
 }
 
@@ -95,7 +95,7 @@ Image Help(Typeface& typeface)
     Panel(image, 40, 30, 720, 540, Hex(0x2B7FE0), 40, 5);
     DrawText(image, typeface, "HOW TO PLAY", Headline(52), 400, 80, Align::Centre, 600);
     const std::array<const char*, 9> lines = {
-        "ROLL YOUR HAMSTER BALL TO THE GOAL",
+        "ROLL YOUR BALL TO THE GOAL",
         "BEFORE THE CLOCK RUNS OUT!",
         "",
         "STEER WITH THE MOUSE, THE ARROW KEYS OR A JOYSTICK.",
@@ -292,7 +292,7 @@ Image BigCard(Typeface& typeface, int width, int height, const char* title, Colo
     for (int i = 0; i < balls; ++i) {
         const float spread = balls == 1 ? 0 : (static_cast<float>(i) / static_cast<float>(balls - 1) - 0.5f);
         const float r = balls > 2 ? w * 0.13f : w * 0.17f;
-        HamsterBall(image, w / 2 + spread * w * 0.55f, h * 0.42f + std::fabs(spread) * h * 0.08f, r, HamsterFur(i * 2 + 1),
+        BallWithHamster(image, w / 2 + spread * w * 0.55f, h * 0.42f + std::fabs(spread) * h * 0.08f, r, HamsterFur(i * 2 + 1),
                     HamsterBelly(i * 2 + 1));
     }
     DrawText(image, typeface, title, Headline(48), w / 2, h * 0.8f, Align::Centre, w - 40, h * 0.2f);
@@ -442,7 +442,7 @@ const bool kRegistered = RegisterGenerator("screens", [](ContentSink& sink) {
     {
         Image play(261, 266);
         Panel(play, 8, 8, 245, 250, Hex(0x4CC23A), 36, 5);
-        HamsterBall(play, 130, 100, 62, HamsterFur(4), HamsterBelly(4));
+        BallWithHamster(play, 130, 100, 62, HamsterFur(4), HamsterBelly(4));
         DrawText(play, typeface, "LET'S PLAY!", Headline(40), 130, 212, Align::Centre, 220);
         put("party_letsplay.png", play);
         Image edit(261, 266);

@@ -249,12 +249,12 @@ Image BigStar()
     return image;
 }
 
-// The loader: a hamster ball that fills with colour from the bottom (the
+// The loader: a hamster in its ball that fills with colour from the bottom (the
 // game draws the grey picture, then the coloured one cut to the progress).
 Image LoaderBall(bool grey)
 {
     Image image(128, 128);
-    HamsterBall(image, 64, 62, 56, HamsterFur(0), HamsterBelly(0));
+    BallWithHamster(image, 64, 62, 56, HamsterFur(0), HamsterBelly(0));
     if (grey) {
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
@@ -349,7 +349,7 @@ Image Hammy(int pose)
 {
     Image image(128, 128);
     const float lean = static_cast<float>(pose - 2) * 6;
-    HamsterBall(image, 64 + lean, 64, 58, HamsterFur(pose - 1), HamsterBelly(pose - 1));
+    BallWithHamster(image, 64 + lean, 64, 58, HamsterFur(pose - 1), HamsterBelly(pose - 1));
     return image;
 }
 
