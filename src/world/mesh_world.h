@@ -133,7 +133,8 @@ public:
     Vector3 FindPoint(std::string_view name, bool* found = nullptr) const;
     // Switches all eight light slots off and installs the world's lights into slots 0, 1, 2 ...
     void InstallLights();
-    // Casts a round shadow under a point onto the level (see mesh_world_shadow.cpp).
+    // Casts a round shadow under a point onto the level (see mesh_world_shadow.cpp); draws nothing without a
+    // texture.
     void DrawShadow(float x, float y, float z, float radius, Texture* texture, float strength, bool first);
 
     // --- tree

@@ -3,7 +3,8 @@
 // The triangles under the point are collected into one buffer of at most 2,048 triangles (further ones are
 // dropped) and drawn in a single call per world: textured with the shadow texture mapped onto the square
 // [px - r, px + r] x [pz - r, pz + r], each corner's alpha fading from full strength 65 units below the point
-// to nothing at 140.
+// to nothing at 140. The shape of the shadow is the texture's alone: without a texture the triangles are
+// still collected but nothing is drawn (drawn untextured they would cover the floor in flat white).
 #include <algorithm>
 #include <cmath>
 
@@ -84,7 +85,7 @@ void MeshWorld::DrawShadow(float x, float y, float z, float radius, Texture* tex
     ShadowNode(local, radius, strength);
 
     auto& buffer = Buffer();
-    if (!first || buffer.empty() || !graphics || !graphics->Device()) return;
+    if (!first || buffer.empty() || !texture || !graphics || !graphics->Device()) return;
     platform::GpuDevice* device = graphics->Device();
     const platform::RenderState saved = device->State();
     graphics->SetClamp();

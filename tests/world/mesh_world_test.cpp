@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/texture.h"
+#include "platform/image/png_writer.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -289,24 +291,37 @@ TEST_F(WorldFixture, ShadowBufferStopsAt2048Triangles) {
     EXPECT_EQ(MeshWorld::ShadowBuffer().size(), 2048u * 3);
 }
 
-TEST_F(WorldFixture, ShadowsAreDrawnInOneBlendedCall) {
+TEST_F(WorldFixture, ShadowsAreDrawnInOneBlendedCallWithTheirTexture) {
     WriteContent("levels/level1.meshworld", SampleWorldBytes());
+    const std::vector<std::uint8_t> texels(4 * 4 * 4, 0x40);
+    WriteContent("shadow.png", platform::EncodePng(4, 4, texels.data(), true));
     MakeGraphics();
+    Texture* shadow = graphics->LoadTexture("shadow.png", true);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow->d3dTexture, nullptr);
     MeshWorld world(graphics.get());
     world.LoadWorld("levels\\level1");
     recorder->draws.clear();
-    world.DrawShadow(55, 50, 105, 6, nullptr, 1, true);
+    world.DrawShadow(55, 50, 105, 6, shadow, 1, true);
     ASSERT_EQ(recorder->draws.size(), 1u);
     const RecordedDraw& draw = recorder->draws[0];
     EXPECT_EQ(draw.primitives, 4u);
     EXPECT_EQ(draw.type, platform::PrimitiveType::TriangleList);
     EXPECT_EQ(draw.format, platform::VertexFormat::PositionNormalDiffuseTex);
+    EXPECT_EQ(draw.texture, shadow->d3dTexture.get());
     EXPECT_TRUE(draw.state.alphaBlend);
     EXPECT_FALSE(draw.state.depthWrite);
     EXPECT_EQ(draw.state.alphaOp, platform::AlphaOp::TextureTimesVertex);
     EXPECT_EQ(draw.state.addressU, platform::TextureAddress::Clamp);
     EXPECT_TRUE(recorder->State().depthWrite);
     EXPECT_EQ(recorder->State().vertexFormat, platform::VertexFormat::PositionNormalTex);
+
+    // Without a texture the same triangles are collected but nothing is drawn: untextured, the shadow
+    // would paint every floor triangle under the ball opaque white over the floor and the ball.
+    recorder->draws.clear();
+    world.DrawShadow(55, 50, 105, 6, nullptr, 1, true);
+    EXPECT_EQ(MeshWorld::ShadowBuffer().size(), 4u * 3);
+    EXPECT_TRUE(recorder->draws.empty());
 }
 
 TEST_F(WorldFixture, InstancesShareDataButNotTheTransform) {
