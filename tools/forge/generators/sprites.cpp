@@ -67,9 +67,11 @@ Image SafeCircle()
 
 Image BallBorder()
 {
-    Image image(128, 128);
-    image.FillShape(Ring(Circle(64, 64, 58), 4), Hex(0xFFFFFF));
-    image.FillShape(Ring(Circle(64, 64, 52), 1.5f), Hex(0xFFFFFF, 0.5f));
+    // Drawn at the picture's size times 1.05 x radius / 26, like the shell (radius 26 in model units):
+    // the bright ring's middle at 26 pixels lies on the shell's outline, the faint one just inside it.
+    Image image(64, 64);
+    image.FillShape(Ring(Circle(32, 32, 26), 2), Hex(0xFFFFFF));
+    image.FillShape(Ring(Circle(32, 32, 23), 0.75f), Hex(0xFFFFFF, 0.5f));
     return image;
 }
 

@@ -1,0 +1,111 @@
+// The ball's models fit the drawing's contract: the shell (and its halves) is a sphere of radius 26 about
+// the origin, and each hamster pose is centred on the origin, inside the shell and
+// long enough to fill most of it; the rim picture's ring matches the drawn shell's outline.
+#include "platform/image/image_file.h"
+#include "world/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Bounds {
+    float lo[3]{1e9f, 1e9f, 1e9f};
+    float hi[3]{-1e9f, -1e9f, -1e9f};
+    float minRadius = 1e9f, maxRadius = 0;
+    float Across(int axis) const { return hi[axis] - lo[axis]; }
+    float Centre(int axis) const { return (hi[axis] + lo[axis]) / 2; }
+};
+
+// The bounds of every vertex of a generated model, read the way the game reads it.
+bool ModelBounds(const std::string& name, Bounds& b)
+{
+    const auto bytes = ReadAll(fs::path(QUORBIT_CONTENT_DIR) / "Meshes" / (name + ".mesh"));
+    Mesh mesh(nullptr);
+    if (bytes.empty() || !mesh.ReadMeshBytes(bytes)) return false;
+    int count = 0;
+    for (const auto& object : mesh.Data().objects)
+        for (const Strip& strip : object->strips)
+            for (const MeshVertex& v : mesh.StripVertices(strip)) {
+                const float p[3] = {v.x, v.y, v.z};
+                for (int a = 0; a < 3; ++a) {
+                    b.lo[a] = std::min(b.lo[a], p[a]);
+                    b.hi[a] = std::max(b.hi[a], p[a]);
+                }
+                const float r = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+                b.minRadius = std::min(b.minRadius, r);
+                b.maxRadius = std::max(b.maxRadius, r);
+                ++count;
+            }
+    return count > 0;
+}
+
+TEST(BallModels, ShellsAreSpheresOfRadius26AboutTheOrigin)
+{
+    for (const char* name : {"Sphere", "SphereBreak1", "SphereBreak2"}) {
+        Bounds b;
+        ASSERT_TRUE(ModelBounds(name, b)) << name;
+        EXPECT_NEAR(b.maxRadius, 26.0f, 0.3f) << name;
+        EXPECT_NEAR(b.minRadius, 26.0f, 1.0f) << name << ": every corner lies on the sphere";
+        EXPECT_NEAR(b.Centre(1), 0.0f, 0.5f) << name << ": centred on the origin";
+    }
+}
+
+TEST(BallModels, HamsterPosesFillTheShellAboutTheOrigin)
+{
+    // Drawn at radius / 27 inside a shell drawn at radius / 26 x 1.05: in model units the shell reaches
+    // 26 x 1.05 x 27 / 26 = 28.35 from the origin.
+    const float shellReach = 28.35f;
+    for (const char* name : {"Hamster-Waiting", "Hamster-trot1", "Hamster-trot2", "Hamster-trot3"}) {
+        Bounds b;
+        ASSERT_TRUE(ModelBounds(name, b)) << name;
+        EXPECT_GT(b.Across(0), 0.55f * 2 * shellReach) << name << ": side to side it fills over half the shell";
+        EXPECT_GT(b.Across(2), 0.8f * 2 * shellReach) << name << ": nose to tail it fills most of the shell";
+        EXPECT_GT(b.Across(1), 0.6f * 2 * shellReach) << name << ": feet to ears it fills most of the shell";
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(b.Centre(a), 0.0f, 3.0f) << name << ": centred, axis " << a;
+        EXPECT_LT(b.maxRadius, shellReach) << name << ": stays inside the shell";
+    }
+}
+
+TEST(BallModels, RimRingLiesOnTheDrawnShellOutline)
+{
+    // The rim is drawn at the picture's size times 1.05 x radius / 26 and the shell mesh (radius 26) at
+    // the same factor, so the ring's bright band must sit 26 pixels from the picture's centre.
+    const auto bytes = ReadAll(fs::path(QUORBIT_CONTENT_DIR) / "textures" / "ballborder.png");
+    const auto image = platform::DecodeImage(bytes);
+    ASSERT_TRUE(image);
+    const float cx = image->width / 2.0f, cy = image->height / 2.0f;
+    double weighted = 0, weight = 0;
+    float outermost = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const int alpha = image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4 + 3];
+            const float r = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            if (alpha > 8) outermost = std::max(outermost, r);
+            if (alpha >= 192) {
+                weighted += r * alpha;
+                weight += alpha;
+            }
+        }
+    ASSERT_GT(weight, 0) << "the ring has a bright band";
+    EXPECT_NEAR(weighted / weight, 26.0, 1.0) << "the bright band's middle";
+    EXPECT_LT(outermost, 29.5f) << "nothing reaches far outside the shell";
+    EXPECT_NEAR(0.8f * cx, 26.0f, 1.0f) << "the ring is about 0.8 of the picture's half width";
+}
+
+}  // namespace
