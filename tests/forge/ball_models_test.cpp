@@ -108,4 +108,28 @@ TEST(BallModels, RimRingLiesOnTheDrawnShellOutline)
     EXPECT_NEAR(0.8f * cx, 26.0f, 1.0f) << "the ring is about 0.8 of the picture's half width";
 }
 
+TEST(BallModels, BlobShadowStaysDarkWhereTheBallDoesNotHideTheFloor)
+{
+    // The shadow is mapped onto a square of about the ball's radius; from the camera above and behind,
+    // the ball itself hides the floor out to about half that radius, so the blob must still be dark
+    // there and fade softly to nothing at the edge.
+    const auto image = platform::DecodeImage(ReadAll(fs::path(QUORBIT_CONTENT_DIR) / "shadow.png"));
+    ASSERT_TRUE(image);
+    const int half = image->width / 2;
+    auto alphaAt = [&](float fraction) {
+        const int x = std::min(image->width - 1, half + static_cast<int>(fraction * half));
+        return image->rgba[(static_cast<std::size_t>(half) * image->width + x) * 4 + 3];
+    };
+    const int peak = alphaAt(0.0f);
+    ASSERT_GT(peak, 128) << "a dark blob";
+    const struct {
+        float fraction;
+        float least, most;  // of the peak
+    } cases[] = {{0.5f, 0.9f, 1.0f}, {0.65f, 0.6f, 1.0f}, {0.8f, 0.3f, 0.9f}, {0.99f, 0.0f, 0.05f}};
+    for (const auto& c : cases) {
+        EXPECT_GE(alphaAt(c.fraction), c.least * peak) << "at " << c.fraction << " of the radius";
+        EXPECT_LE(alphaAt(c.fraction), c.most * peak) << "at " << c.fraction << " of the radius";
+    }
+}
+
 }  // namespace

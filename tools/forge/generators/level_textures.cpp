@@ -185,14 +185,15 @@ Image Clouds()
     return image;
 }
 
-Image SoftShadow(int size, float strength)
+// Full strength out to core (a fraction of the half width), then a smooth fade to nothing at the edge.
+Image SoftShadow(int size, float strength, float core = 0.0f)
 {
     Image image(size, size);
     const float c = static_cast<float>(size) / 2;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) / c;
-            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            const float a = std::clamp((1.0f - d) / (1.0f - core), 0.0f, 1.0f);
             image.Set(x, y, Hex(0x000000, strength * a * a * (3 - 2 * a)));
         }
     }
@@ -230,7 +231,9 @@ const bool kRegistered = RegisterGenerator("level-textures", [](ContentSink& sin
         sink.WritePicture("textures\\hamsterskin" + std::to_string(i) + ".png", HamsterSkin(i));
     }
     sink.WritePicture("textures\\clouds.png", Clouds());
-    sink.WritePicture("shadow.png", SoftShadow(128, 0.75f));
+    // The ball's blob shadow spans a little less than the ball: seen from the camera above and behind, the
+    // ball hides the floor under it out to about half its radius, so the blob stays dark past that.
+    sink.WritePicture("shadow.png", SoftShadow(128, 0.75f, 0.7f));
     sink.WritePicture("textures\\chromeshadow.png", SoftShadow(128, 0.6f));
     sink.WritePicture("textures\\chrome.png", Chrome());
 });
