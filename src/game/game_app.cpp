@@ -456,7 +456,7 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     }
     stepText = "Initialize(6)";
     if (gfx != nullptr) {
-        shadowTexture = gfx->LoadTexture("shadow.png", true);
+        shadowTexture = gfx->LoadTexture(kShadowTextureName, true);
     }
     stepText = "Initialize(7)";
     auto* musicSystem = static_cast<MusicSystem*>(music.get());
@@ -1109,6 +1109,11 @@ Sprite* GameApp::FindSprite(std::string_view spriteName)
 
 Texture* GameApp::FindTexture(std::string_view textureName)
 {
+    // The ball shadow's picture is the game's own, loaded at start-up beside
+    // the resource table rather than in it; boards ask for it by its name.
+    if (textureName == kShadowTextureName) {
+        return shadowTexture;
+    }
     return GetTexture(std::string(textureName).c_str());
 }
 

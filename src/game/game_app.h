@@ -215,6 +215,8 @@ public:
 
     // --- owned state
     std::vector<void*> resources;  // one per resource-list entry
+    // "shadow.png" beside the content root: the blob under every ball.
+    static constexpr const char* kShadowTextureName = "shadow.png";
     Texture* shadowTexture = nullptr;
     MusicPlayer* music1 = nullptr;
     MusicPlayer* music2 = nullptr;

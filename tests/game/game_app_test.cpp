@@ -483,4 +483,25 @@ TEST(GameAppTextures, SharedTextureShowsAnotherImageAndEndPlayPutsItBack)
     platform::SetRoots(saved);
 }
 
+// Boards find the ball shadow's picture by name although the game loads it
+// beside the resource table; without it every shadow drew as a white copy of
+// the floor under the ball.
+TEST(GameAppTextures, TheBallShadowPictureIsFoundByName)
+{
+    platform::Roots saved = platform::GetRoots();
+    platform::SetRoots({QUORBIT_CONTENT_DIR, "", "", ""});
+    {
+        GameApp game;
+        auto graphics = std::make_unique<Graphics>(&game, false);
+        graphics->Initialize(nullptr, 800, 600, false);
+        game.shadowTexture = graphics->LoadTexture(GameApp::kShadowTextureName, true);
+        ASSERT_NE(game.shadowTexture, nullptr);
+        EXPECT_EQ(game.FindTexture("shadow.png"), game.shadowTexture);
+        EXPECT_EQ(game.FindTexture("no-such-picture.png"), nullptr);
+        graphics->ReleaseTexture(game.shadowTexture);
+        game.shadowTexture = nullptr;
+    }
+    platform::SetRoots(saved);
+}
+
 }  // namespace
