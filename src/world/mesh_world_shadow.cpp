@@ -94,6 +94,10 @@ void MeshWorld::DrawShadow(float x, float y, float z, float radius, Texture* tex
     material.texture = texture;
     material.translucent = true;  // the blended-drawing state
     graphics->SetMaterial(material);
+    // The alpha operation Graphics now believes is set for blended drawing: restored below instead of the one
+    // from before SetMaterial, which may be the unblended one. Graphics only touches the operation when its
+    // blend flag changes, so the next translucent material would otherwise draw opaque.
+    const platform::AlphaOp blendedOp = device->State().alphaOp;
     device->SetColourVertex(true);
     device->SetMaterialSources(platform::MaterialSource::VertexColour, platform::MaterialSource::VertexColour,
                                saved.specularSource, saved.emissiveSource);
@@ -105,7 +109,7 @@ void MeshWorld::DrawShadow(float x, float y, float z, float radius, Texture* tex
                                     sizeof(platform::VertexPositionNormalDiffuseTex));
     device->SetVertexFormat(saved.vertexFormat);
     device->SetDepthWrite(saved.depthWrite);
-    device->SetAlphaOp(saved.alphaOp);
+    device->SetAlphaOp(blendedOp);
     device->SetMaterialSources(saved.diffuseSource, saved.ambientSource, saved.specularSource, saved.emissiveSource);
     device->SetColourVertex(saved.colourVertex);
     graphics->SetWrap();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -349,3 +350,33 @@ TEST(ContentPresence, MenuPicturesCoverTheirRegions)
 }
 
 }  // namespace
+
+// The rim is a billboard drawn at radius / 26 x 1.05, one world unit per
+// picture pixel at that scale, around the shell "Meshes\Sphere" (radius 26)
+// drawn at the same scale. Its ring must therefore lie on the shell; a ring
+// far outside it stands off the ball and is cut by the floor under it.
+TEST(ContentPresence, BallRimLiesOnTheShellAtItsBillboardScale)
+{
+    const auto path = Resolve(QUORBIT_CONTENT_DIR, "textures\\ballborder.png");
+    ASSERT_TRUE(path);
+    Size size;
+    const auto pixels = DecodePng(*path, size);
+    ASSERT_FALSE(pixels.empty());
+    const float scale = 1.05f;
+    const float shell = 26.0f * 1.05f;
+    float nearest = 1e9f;
+    float farthest = 0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            if (pixels[static_cast<std::size_t>((y * size.width + x) * 4 + 3)] < 160) {
+                continue;
+            }
+            const float r = std::hypot(x + 0.5f - size.width / 2.0f, y + 0.5f - size.height / 2.0f) * scale;
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+        }
+    }
+    ASSERT_GT(farthest, 0) << "the rim has no opaque pixels";
+    EXPECT_GT(nearest, shell * 0.85f);
+    EXPECT_LT(farthest, shell * 1.2f);
+}

@@ -301,6 +301,10 @@ TEST_F(WorldFixture, ShadowsAreDrawnInOneBlendedCallWithTheirTexture) {
     ASSERT_NE(shadow->d3dTexture, nullptr);
     MeshWorld world(graphics.get());
     world.LoadWorld("levels\\level1");
+    Material opaque;
+    opaque.SetColour(Colour(1, 1, 1));
+    graphics->SetMaterial(opaque);  // blending off before the shadow, as after the opaque level
+    ASSERT_FALSE(recorder->State().alphaBlend);
     recorder->draws.clear();
     world.DrawShadow(55, 50, 105, 6, shadow, 1, true);
     ASSERT_EQ(recorder->draws.size(), 1u);
@@ -315,6 +319,14 @@ TEST_F(WorldFixture, ShadowsAreDrawnInOneBlendedCallWithTheirTexture) {
     EXPECT_EQ(draw.state.addressU, platform::TextureAddress::Clamp);
     EXPECT_TRUE(recorder->State().depthWrite);
     EXPECT_EQ(recorder->State().vertexFormat, platform::VertexFormat::PositionNormalTex);
+    // The next translucent material (the ball's glass) blends by its diffuse alpha: the shadow leaves the
+    // alpha operation that goes with the blending it left on.
+    Material glass;
+    glass.SetColour(Colour(1, 1, 1, 0.45f));
+    glass.translucent = true;
+    graphics->SetMaterial(glass);
+    EXPECT_TRUE(recorder->State().alphaBlend);
+    EXPECT_EQ(recorder->State().alphaOp, platform::AlphaOp::Modulate);
 
     // Without a texture the same triangles are collected but nothing is drawn: untextured, the shadow
     // would paint every floor triangle under the ball opaque white over the floor and the ball.

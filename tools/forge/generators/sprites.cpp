@@ -65,26 +65,27 @@ Image SafeCircle()
     return image;
 }
 
+// The rim and the burn glow are billboards drawn at radius / 26 x 1.05, one
+// world unit per pixel for a ball of radius 26: the rim's ring lies on the
+// shell (radius 27.3) and the glow just outside it.
 Image BallBorder()
 {
-    // Drawn at the picture's size times 1.05 x radius / 26, like the shell (radius 26 in model units):
-    // the bright ring's middle at 26 pixels lies on the shell's outline, the faint one just inside it.
     Image image(64, 64);
-    image.FillShape(Ring(Circle(32, 32, 26), 2), Hex(0xFFFFFF));
-    image.FillShape(Ring(Circle(32, 32, 23), 0.75f), Hex(0xFFFFFF, 0.5f));
+    image.FillShape(Ring(Circle(32, 32, 27.5f), 2), Hex(0xFFFFFF));
+    image.FillShape(Ring(Circle(32, 32, 24.5f), 0.75f), Hex(0xFFFFFF, 0.5f));
     return image;
 }
 
 Image BallBurner()
 {
-    Image image(128, 128);
+    Image image(64, 64);
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * kPi / 6;
-        const float cx = 64 + 40 * std::cos(a);
-        const float cy = 64 + 40 * std::sin(a);
-        image.FillShape(Circle(cx, cy, 18), Radial(Hex(0xFFF36B, 0.9f), Hex(0xFF5A1F, 0), cx, cy, 18));
+        const float cx = 32 + 20 * std::cos(a);
+        const float cy = 32 + 20 * std::sin(a);
+        image.FillShape(Circle(cx, cy, 9), Radial(Hex(0xFFF36B, 0.9f), Hex(0xFF5A1F, 0), cx, cy, 9));
     }
-    image.FillShape(Ring(Circle(64, 64, 44), 6), Radial(Hex(0xFFFFFF, 0.2f), Hex(0xFF8A1E, 0.7f), 64, 64, 50));
+    image.FillShape(Ring(Circle(32, 32, 22), 3), Radial(Hex(0xFFFFFF, 0.2f), Hex(0xFF8A1E, 0.7f), 32, 32, 25));
     return image;
 }
 
