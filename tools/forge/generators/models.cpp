@@ -5,8 +5,8 @@
 // radius / 26 x 1.05, the hamster and the bad ball at radius / 27.
 //
 // The hamster faces -z (the direction it runs once turned to its heading),
-// is about 32 units across, centred on the origin, stands with its paws near
-// y = -20 and keeps inside the shell. Its parts map
+// is about 30 units across, centred on the origin, stands with its paws near
+// y = -21 and keeps within 26 of the centre. Its parts map
 // onto the hamster skin pictures: fur over the back (top of the picture),
 // belly below, and the dark patch in the picture's bottom-right corner for
 // the eyes and the nose.
@@ -113,8 +113,9 @@ struct Pose {
 // The eye patch of the skin pictures, and the belly row.
 constexpr float kEyeU = 0.96f, kEyeV = 0.96f;
 // The layout above spans about 27 x 34 x 41 units with its middle 5 units low and 2.5 units forward;
-// grown by a fifth and recentred it fills most of the shell (reach 28.35 in model units) without leaving it.
-constexpr float kHamsterGrowth = 1.2f, kHamsterLift = 4.8f, kHamsterShift = 2.5f;
+// grown by an eighth and lifted 2.5 it fills most of the shell (reach 28.35 in model units) within 26 of its
+// centre, its paws still reaching down to the shell's floor.
+constexpr float kHamsterGrowth = 1.12f, kHamsterLift = 2.5f, kHamsterShift = 2.5f;
 
 void Hamster(ContentSink& sink, const char* name, const Pose& pose)
 {
@@ -183,14 +184,19 @@ void Hamster(ContentSink& sink, const char* name, const Pose& pose)
             v.v = kEyeV;
         }
     // The parts above are laid out around the hips; the model is grown to fill most of the shell and
-    // lifted so that its middle sits on the shell's centre (a uniform scale keeps the normals).
-    for (Part& part : shape.Parts())
+    // lifted so that its middle sits on the shell's centre (a uniform scale keeps the normals). The paws
+    // only follow the lift and the height: spread further they would poke through the shell where it
+    // curves up.
+    for (Part& part : shape.Parts()) {
+        const bool paw = &part == &paws;
         for (Tri& face : part.faces)
             for (auto& v : face) {
-                v.x *= kHamsterGrowth;
                 v.y = (v.y + kHamsterLift) * kHamsterGrowth;
+                if (paw) continue;
+                v.x *= kHamsterGrowth;
                 v.z = (v.z + kHamsterShift) * kHamsterGrowth;
             }
+    }
     WriteModel(sink, name, shape);
 }
 
