@@ -320,7 +320,7 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
         float floorY = 0;
         if (!floorUnder(p, floorY))
             faults.push_back("the spot \"" + point.name + "\" at " + Where(p) + " has no floor under it");
-        else if (p.y - floorY > rules.ballRadius)
+        else if (p.y - floorY > rules.spotLift)
             faults.push_back("the spot \"" + point.name + "\" at " + Where(p) + " floats " +
                              std::to_string(static_cast<int>(p.y - floorY)) + " units above its floor");
     }
