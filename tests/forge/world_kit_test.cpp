@@ -223,6 +223,23 @@ TEST(WorldKit, WorldsSplitIntoCellsWhoseBoxesHoldTheirStripsAndReadBack)
     EXPECT_NE(read.FindPath("ROUTE"), nullptr);
 }
 
+std::vector<meshfile::MaterialRecord*> FloorMaterials(meshfile::WorldFile& world)
+{
+    std::vector<meshfile::MaterialRecord*> out;
+    std::function<void(meshfile::WorldFileNode&)> visit = [&](meshfile::WorldFileNode& node) {
+        for (auto& object : node.objects)
+            if (object.name == "FLOOR") out.push_back(&object.material);
+        for (auto& child : node.children) visit(child);
+    };
+    visit(world.root);
+    return out;
+}
+
+void SetFloorMaterial(meshfile::WorldFile& world, const meshfile::MaterialRecord& material)
+{
+    for (auto* m : FloorMaterials(world)) *m = material;
+}
+
 TEST(WorldKit, ValidatorNamesEachFaultOfALevel)
 {
     struct Case {
@@ -239,6 +256,28 @@ TEST(WorldKit, ValidatorNamesEachFaultOfALevel)
         {"safe spot above the floor", [](meshfile::WorldFile& w) { w.points[1].position[1] += 20; }, "floats 20 units"},
         {"spot over nothing", [](meshfile::WorldFile& w) { w.points[1].position = {1500, 0, 100}; }, "no floor under it"},
         {"missing path", [](meshfile::WorldFile& w) { w.paths[0].name = "WAY"; }, "path \"ROUTE\" is missing"},
+        {"textured floor under two lights",
+         [](meshfile::WorldFile& w) { w.lights.resize(2); },
+         ""},
+        {"dim colour under two lights",
+         [](meshfile::WorldFile& w) {
+             w.lights.resize(2);
+             SetFloorMaterial(w, Colour(0.8f, 0.5f, 0.5f));
+             for (auto* m : FloorMaterials(w)) m->ambient = {0.4f, 0.25f, 0.25f, 1};
+         },
+         ""},
+        {"colour washed out by two lights",
+         [](meshfile::WorldFile& w) {
+             w.lights.resize(2);
+             SetFloorMaterial(w, Colour(0.3f, 0.2f, 0.6f));
+         },
+         "\"FLOOR\" washes out"},
+        {"colour washed out by the level's own ambient",
+         [](meshfile::WorldFile& w) {
+             w.ambient = {2, 2, 2};
+             SetFloorMaterial(w, Colour(0.6f, 0.2f, 0.2f));
+         },
+         "\"FLOOR\" washes out"},
         {"route off the goal", [](meshfile::WorldFile& w) { w.paths[0].points.back() = {1500, 0, 100}; }, "not on the goal"},
         {"route through the limit", [](meshfile::WorldFile& w) { w.paths[0].points[1] = {1500, -1000, 100}; },
          "crosses \"E:LIMIT\""},

@@ -26,12 +26,22 @@ constexpr float kYaw = -45.0f;     // the course frame's +z runs toward -x, +z o
 constexpr float kStretch = 1.7f;   // the course is drawn short and stretched in x and z: gentler slopes
 const Mapping kTile{100};          // 170 units per tile once stretched
 
+// An untextured colour as the level shows it: the engine's world lights bring about twice the colour in
+// ambient light alone, so the ambient colour is 0.4 of the diffuse one and the lights still shade it.
+meshfile::MaterialRecord Shaded(meshfile::MaterialRecord m)
+{
+    m.ambient.r = m.diffuse.r * 0.4f;
+    m.ambient.g = m.diffuse.g * 0.4f;
+    m.ambient.b = m.diffuse.b * 0.4f;
+    return m;
+}
+
 struct Materials {
     meshfile::MaterialRecord floor = Textured("pinkchecker.bmp");
     meshfile::MaterialRecord plaza = Textured("purplechecker.bmp");
     meshfile::MaterialRecord wall = Textured("purplebrick.png");
-    meshfile::MaterialRecord under = Colour(0.42f, 0.28f, 0.58f);
-    meshfile::MaterialRecord post = Colour(1.0f, 0.78f, 0.25f, 1.0f, 0.8f);
+    meshfile::MaterialRecord under = Shaded(Colour(0.42f, 0.28f, 0.58f));
+    meshfile::MaterialRecord post = Shaded(Colour(1.0f, 0.78f, 0.25f, 1.0f, 0.8f));
 };
 
 // Bank from the spline's own turning: the outside of a bend is lifted, up to 18 degrees.
@@ -128,12 +138,12 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     Part& plaza = shape.Add("PLAZA", m.plaza);
     Part& posts = shape.Add("POSTS", m.post);
     Part& goal = shape.Add("N:GOAL", Textured("goal.png"));
-    meshfile::MaterialRecord gem = Colour(0.35f, 1.0f, 0.7f, 1.0f, 1.0f);
+    meshfile::MaterialRecord gem = Shaded(Colour(0.35f, 1.0f, 0.7f, 1.0f, 1.0f));
     gem.emissive = {0.25f, 0.6f, 0.4f, 1};
     Part& secret = shape.Add("N:SECRET", gem);
     Part& jump = shape.Add("E:JUMP", Colour(1, 1, 1, 0));
     Part& limit = shape.Add("E:LIMIT", Colour(1, 1, 1, 0));
-    meshfile::MaterialRecord archMaterial = Colour(1.0f, 0.55f, 0.85f, 1.0f, 0.9f);
+    meshfile::MaterialRecord archMaterial = Shaded(Colour(1.0f, 0.55f, 0.85f, 1.0f, 0.9f));
     Part& arch = shape.Add("ARCH", archMaterial);
     WorldSpec spec;
 
