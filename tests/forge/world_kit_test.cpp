@@ -165,8 +165,8 @@ Assembly TwoPads()
 WorldSpec TwoPadSpec()
 {
     WorldSpec spec;
-    spec.Point("START1-1", {100, 25, 100});
-    spec.Point("SAFESPOT1", {100, 20, 100});
+    spec.Point("START1-1", {100, 0, 100});
+    spec.Point("SAFESPOT1", {100, 0, 100});
     spec.Path("ROUTE", {{100, 26, 100}, {1500, 400, 100}, {3100, -170, 100}});
     spec.cellSize = 1000;
     return spec;
@@ -223,6 +223,23 @@ TEST(WorldKit, WorldsSplitIntoCellsWhoseBoxesHoldTheirStripsAndReadBack)
     EXPECT_NE(read.FindPath("ROUTE"), nullptr);
 }
 
+std::vector<meshfile::MaterialRecord*> FloorMaterials(meshfile::WorldFile& world)
+{
+    std::vector<meshfile::MaterialRecord*> out;
+    std::function<void(meshfile::WorldFileNode&)> visit = [&](meshfile::WorldFileNode& node) {
+        for (auto& object : node.objects)
+            if (object.name == "FLOOR") out.push_back(&object.material);
+        for (auto& child : node.children) visit(child);
+    };
+    visit(world.root);
+    return out;
+}
+
+void SetFloorMaterial(meshfile::WorldFile& world, const meshfile::MaterialRecord& material)
+{
+    for (auto* m : FloorMaterials(world)) *m = material;
+}
+
 TEST(WorldKit, ValidatorNamesEachFaultOfALevel)
 {
     struct Case {
@@ -235,8 +252,32 @@ TEST(WorldKit, ValidatorNamesEachFaultOfALevel)
         {"missing start", [](meshfile::WorldFile& w) { w.points[0].name = "BEGIN"; }, "\"START1-1\" is missing"},
         {"no safe spot", [](meshfile::WorldFile& w) { w.points[1].name = "SPOT"; }, "begins with \"SAFESPOT\""},
         {"floating start", [](meshfile::WorldFile& w) { w.points[0].position[1] = 60; }, "floats 60 units"},
+        // A spot a radius up holds its ball in the air while it waits to be released.
+        {"safe spot above the floor", [](meshfile::WorldFile& w) { w.points[1].position[1] += 20; }, "floats 20 units"},
         {"spot over nothing", [](meshfile::WorldFile& w) { w.points[1].position = {1500, 0, 100}; }, "no floor under it"},
         {"missing path", [](meshfile::WorldFile& w) { w.paths[0].name = "WAY"; }, "path \"ROUTE\" is missing"},
+        {"textured floor under two lights",
+         [](meshfile::WorldFile& w) { w.lights.resize(2); },
+         ""},
+        {"dim colour under two lights",
+         [](meshfile::WorldFile& w) {
+             w.lights.resize(2);
+             SetFloorMaterial(w, Colour(0.8f, 0.5f, 0.5f));
+             for (auto* m : FloorMaterials(w)) m->ambient = {0.4f, 0.25f, 0.25f, 1};
+         },
+         ""},
+        {"colour washed out by two lights",
+         [](meshfile::WorldFile& w) {
+             w.lights.resize(2);
+             SetFloorMaterial(w, Colour(0.3f, 0.2f, 0.6f));
+         },
+         "\"FLOOR\" washes out"},
+        {"colour washed out by the level's own ambient",
+         [](meshfile::WorldFile& w) {
+             w.ambient = {2, 2, 2};
+             SetFloorMaterial(w, Colour(0.6f, 0.2f, 0.2f));
+         },
+         "\"FLOOR\" washes out"},
         {"route off the goal", [](meshfile::WorldFile& w) { w.paths[0].points.back() = {1500, 0, 100}; }, "not on the goal"},
         {"route through the limit", [](meshfile::WorldFile& w) { w.paths[0].points[1] = {1500, -1000, 100}; },
          "crosses \"E:LIMIT\""},
@@ -411,13 +452,30 @@ TEST(GeneratedContent, BallsDroppedOnTheWarmUpSpotsLandOnTheCourse)
         SphereCollider collider(&collision);
         body.AddCollider(&collider);
         const Vector3 radii(kBallRadius, kBallRadius, kBallRadius);
-        Vector3 position = point.position;
+        // The board puts a ball one radius above the point.
+        Vector3 position = point.position + Vector3(0.0f, kBallRadius, 0.0f);
         bool landed = false, caught = false;
         for (int tick = 0; tick < 40; ++tick) {
             position = body.Step(position, Vector3(), radii, 0.01f);
             landed = landed || body.Touched();
             for (const TouchRecord& touch : body.touches) caught = caught || touch.object->name == "E:LIMIT";
         }
+        // A respawned ball waits one radius above its spot with its position
+        // held until the player steers; only a contact found from that held
+        // position keeps its air time from reaching the falling-out limit.
+        PhysicsBody waiting;
+        waiting.Reset();
+        waiting.radius = kBallRadius;
+        waiting.SetGravity(waiting.DefaultGravityStrength());
+        SphereCollider waitingCollider(&collision);
+        waiting.AddCollider(&waitingCollider);
+        const Vector3 held = point.position + Vector3(0.0f, kBallRadius, 0.0f);
+        bool restsWhileHeld = false;
+        for (int tick = 0; tick < 50 && !restsWhileHeld; ++tick) {
+            waiting.Step(held, Vector3(), radii, 0.01f);
+            restsWhileHeld = waiting.Touched();
+        }
+        EXPECT_TRUE(restsWhileHeld) << name << " holds its waiting ball in the air";
         EXPECT_TRUE(landed) << name << " never touches the course";
         EXPECT_FALSE(caught) << name << " falls into the catch region";
         EXPECT_GT(position.y, point.position.y - 40) << name << " sinks through its floor";

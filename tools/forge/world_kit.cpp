@@ -15,6 +15,9 @@
 namespace forge {
 namespace {
 
+// The ambient the engine gives every light it installs from a world.
+constexpr float kLightAmbient = 0.75f;
+
 std::string Lower(std::string_view text)
 {
     std::string out(text);
@@ -297,6 +300,24 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
     for (const std::string& name : rules.paths)
         if (!findPath(name)) faults.push_back("the path \"" + name + "\" is missing");
 
+    // Untextured colours under the level's ambient light: the engine gives every world light (all but type 2,
+    // at most eight) an ambient of 0.75 on top of the level's own ambient. An ambient colour that reaches 1
+    // in a channel under that light alone shows one flat, washed-out colour whatever its shape and lighting.
+    // Textured objects keep a white ambient on purpose: their texture shows its own colours.
+    std::array<float, 3> ambientLight = world.ambient;
+    const auto worldLights = std::count_if(world.lights.begin(), world.lights.end(), [](const auto& l) { return l.type != 2; });
+    for (float& channel : ambientLight) channel += kLightAmbient * static_cast<float>(std::min<std::ptrdiff_t>(worldLights, 8));
+    std::vector<std::string> washed;
+    for (const WorldTriangle& t : triangles) {
+        const meshfile::MaterialRecord& m = t.object->material;
+        if (!m.texture.empty() || m.diffuse.a <= 0 || StartsWithNoCase(t.object->name, "E:")) continue;
+        const float lit[3] = {m.ambient.r * ambientLight[0], m.ambient.g * ambientLight[1], m.ambient.b * ambientLight[2]};
+        if (std::max({lit[0], lit[1], lit[2]}) < 1.0f) continue;
+        if (std::find(washed.begin(), washed.end(), t.object->name) != washed.end()) continue;
+        washed.push_back(t.object->name);
+        faults.push_back("the colour of \"" + t.object->name + "\" washes out: its ambient under the level's ambient light reaches 1");
+    }
+
     // The floor under a point: the highest upward face of a solid object at or below it.
     auto floorUnder = [&](P3 p, float& floorY) {
         bool found = false;
@@ -320,7 +341,7 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
         float floorY = 0;
         if (!floorUnder(p, floorY))
             faults.push_back("the spot \"" + point.name + "\" at " + Where(p) + " has no floor under it");
-        else if (p.y - floorY > rules.ballRadius)
+        else if (p.y - floorY > rules.spotLift)
             faults.push_back("the spot \"" + point.name + "\" at " + Where(p) + " floats " +
                              std::to_string(static_cast<int>(p.y - floorY)) + " units above its floor");
     }

@@ -46,11 +46,15 @@ struct LevelRules {
     std::vector<std::string> pointPrefixes;  // at least one point per prefix
     std::vector<std::string> objects;        // exact object names
     std::vector<std::string> paths;          // path names, compared without case
-    std::vector<std::string> spotPrefixes{"START", "SAFESPOT"};  // must lie at most a ball radius above a floor
+    // Start points and safe spots must lie on a floor (at most spotLift above it): the board
+    // puts the ball one radius above the point, and a ball held in the air while it waits
+    // to be released counts air time and falls out when it is let go.
+    std::vector<std::string> spotPrefixes{"START", "SAFESPOT"};
     std::string routePath;                   // must end on the goal and never come near a limit region
     std::string goalObject = "N:GOAL";
     std::string limitObject = "E:LIMIT";
     float ballRadius = kBallRadius;
+    float spotLift = 2.0f;
 };
 
 // The file form of a shape as a model. std::nullopt with error set when a part

@@ -26,12 +26,22 @@ constexpr float kYaw = -45.0f;     // the course frame's +z runs toward -x, +z o
 constexpr float kStretch = 1.7f;   // the course is drawn short and stretched in x and z: gentler slopes
 const Mapping kTile{100};          // 170 units per tile once stretched
 
+// An untextured colour as the level shows it: the engine's world lights bring about twice the colour in
+// ambient light alone, so the ambient colour is 0.4 of the diffuse one and the lights still shade it.
+meshfile::MaterialRecord Shaded(meshfile::MaterialRecord m)
+{
+    m.ambient.r = m.diffuse.r * 0.4f;
+    m.ambient.g = m.diffuse.g * 0.4f;
+    m.ambient.b = m.diffuse.b * 0.4f;
+    return m;
+}
+
 struct Materials {
     meshfile::MaterialRecord floor = Textured("pinkchecker.bmp");
     meshfile::MaterialRecord plaza = Textured("purplechecker.bmp");
     meshfile::MaterialRecord wall = Textured("purplebrick.png");
-    meshfile::MaterialRecord under = Colour(0.42f, 0.28f, 0.58f);
-    meshfile::MaterialRecord post = Colour(1.0f, 0.78f, 0.25f, 1.0f, 0.8f);
+    meshfile::MaterialRecord under = Shaded(Colour(0.42f, 0.28f, 0.58f));
+    meshfile::MaterialRecord post = Shaded(Colour(1.0f, 0.78f, 0.25f, 1.0f, 0.8f));
 };
 
 // Bank from the spline's own turning: the outside of a bend is lifted, up to 18 degrees.
@@ -128,12 +138,12 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     Part& plaza = shape.Add("PLAZA", m.plaza);
     Part& posts = shape.Add("POSTS", m.post);
     Part& goal = shape.Add("N:GOAL", Textured("goal.png"));
-    meshfile::MaterialRecord gem = Colour(0.35f, 1.0f, 0.7f, 1.0f, 1.0f);
+    meshfile::MaterialRecord gem = Shaded(Colour(0.35f, 1.0f, 0.7f, 1.0f, 1.0f));
     gem.emissive = {0.25f, 0.6f, 0.4f, 1};
     Part& secret = shape.Add("N:SECRET", gem);
     Part& jump = shape.Add("E:JUMP", Colour(1, 1, 1, 0));
     Part& limit = shape.Add("E:LIMIT", Colour(1, 1, 1, 0));
-    meshfile::MaterialRecord archMaterial = Colour(1.0f, 0.55f, 0.85f, 1.0f, 0.9f);
+    meshfile::MaterialRecord archMaterial = Shaded(Colour(1.0f, 0.55f, 0.85f, 1.0f, 0.9f));
     Part& arch = shape.Add("ARCH", archMaterial);
     WorldSpec spec;
 
@@ -217,20 +227,23 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     AddQuad(limit, {-3200, limitY, -1200}, {1600, limitY, -1200}, {1600, limitY, 10200}, {-3200, limitY, 10200}, {});
 
     // Named points: starts, safe spots all along, flags, the sign, the mouse trap.
+    // Starts and safe spots lie on the floor: the board puts a ball one radius
+    // above them, resting on the floor; a ball held higher while it waits to be
+    // released counts air time and falls out as soon as it is let go.
     auto point = [&](std::string name, P3 p, float yaw = 0) { spec.Point(std::move(name), Turned(p), yaw); };
     const float face = 360 + kYaw;  // the course's forward heading
-    point("START1-1", {0, 25, 0}, face);
-    point("START2-1", {-70, 25, 0}, face);
-    point("START2-2", {70, 25, 0}, face);
+    point("START1-1", {0, 0, 0}, face);
+    point("START2-1", {-70, 0, 0}, face);
+    point("START2-2", {70, 0, 0}, face);
     int safe = 1;
     auto safeSpot = [&](P3 p) { point("SAFESPOT" + std::to_string(safe++), p, face); };
-    safeSpot({0, 25, -100});
-    for (float t : {0.12f, 0.28f, 0.44f, 0.6f, 0.76f, 0.92f}) safeSpot(ribbonA.At(t) + P3{0, 20, 0});
-    safeSpot({-1550, plazaY + 25, 3900});
-    safeSpot({-1550, plazaY + 25, 4450});
-    safeSpot({-1550, landY + 25, 5200});
-    for (float t : {0.15f, 0.35f, 0.55f, 0.75f, 0.92f}) safeSpot(pipe.At(t) + P3{0, 20, 0});
-    safeSpot({0, finishY + 25, 8550});
+    safeSpot({0, 0, -100});
+    for (float t : {0.12f, 0.28f, 0.44f, 0.6f, 0.76f, 0.92f}) safeSpot(ribbonA.At(t) + P3{0, 1, 0});
+    safeSpot({-1550, plazaY, 3900});
+    safeSpot({-1550, plazaY, 4450});
+    safeSpot({-1550, landY, 5200});
+    for (float t : {0.15f, 0.35f, 0.55f, 0.75f, 0.92f}) safeSpot(pipe.At(t) + P3{0, 1, 0});
+    safeSpot({0, finishY, 8550});
     point("FLAG1", {-200, 0, -200}, face);
     point("FLAG2", {-190, finishY, 8950}, face);
     point("SMALLFLAG1", {190, finishY, 8950}, face);
@@ -277,11 +290,14 @@ const bool kRegistered = RegisterGenerator("level1", [](ContentSink& sink) {
     rules.routePath = "ROUTE";
     WriteWorld(sink, "levels\\level1", shape, spec, &rules);
 
-    // Provisional times in seconds (the autopilot will measure the course).
+    // Times in seconds, set from the autopilot, which rolls the route at full
+    // keyboard force without a fall in 34.5 s: the ultimate time lies just
+    // beyond it, gold asks for a clean run, bronze for finishing with a fall or
+    // two, and the race time leaves a new player room for several falls.
     sink.WriteText("racedata.xml",
                    "<BEGINNERRACE>\r\n"
-                   "<TIME>90</TIME>\r\n<PAR>50</PAR>\r\n<WEASEL>38</WEASEL>\r\n"
-                   "<GOLD>45</GOLD>\r\n<SILVER>52</SILVER>\r\n<BRONZE>60</BRONZE>\r\n<CAM>-1</CAM>\r\n"
+                   "<TIME>90</TIME>\r\n<PAR>42</PAR>\r\n<WEASEL>33</WEASEL>\r\n"
+                   "<GOLD>38</GOLD>\r\n<SILVER>45</SILVER>\r\n<BRONZE>55</BRONZE>\r\n<CAM>-1</CAM>\r\n"
                    "</BEGINNERRACE>\r\n");
 });
 
