@@ -9,6 +9,9 @@ packages=(
   libvorbis-dev libopenmpt-dev libmeshoptimizer-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The software OpenGL and EGL drivers: the game and the rendering tests run
+  # on them when there is no GPU (CI, headless machines).
+  libgl1-mesa-dri libegl-mesa0 libegl1 libgbm1
 )
 
 missing=()
