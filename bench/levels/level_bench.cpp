@@ -27,6 +27,7 @@
 #include "math/transform_math.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 #include "world/collision_mesh.h"
 #include "world/indexed_mesh_builder.h"
 #include "world/mesh.h"
@@ -329,22 +330,13 @@ int main(int argc, char** argv)
     // proves that the shipped cache was used.
     IndexedMeshBuilder::writeCaches = true;
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_levels: no video: %s\n", SDL_GetError());
+    // A hidden window of the game's own kind carries the GL context.
+    const std::unique_ptr<platform::Window> hidden = platform::Window::CreateHidden("bench_levels", kWidth, kHeight);
+    if (hidden == nullptr) {
+        std::fprintf(stderr, "bench_levels: no window\n");
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("bench_levels", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                          kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-        std::fprintf(stderr, "bench_levels: no window: %s\n", SDL_GetError());
-        return 1;
-    }
+    SDL_Window* window = hidden->Handle();
     int status = 0;
     {
         Graphics graphics(nullptr, true);
@@ -395,8 +387,6 @@ int main(int argc, char** argv)
         }
         if (drive && Drive() != 0) status = 1;
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     std::filesystem::remove_all(scratch);
     return status;
 }

@@ -28,6 +28,7 @@
 #include "math/random.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 #include "world/mesh.h"
 #include "world/mesh_world.h"
 
@@ -191,22 +192,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Part 2: drawn on the GL device.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_race: no video: %s\n", SDL_GetError());
+    // A hidden window of the game's own kind carries the GL context.
+    const std::unique_ptr<platform::Window> hidden = platform::Window::CreateHidden("bench_race", 800, 600);
+    if (hidden == nullptr) {
+        std::fprintf(stderr, "bench_race: no window\n");
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("bench_race", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-        std::fprintf(stderr, "bench_race: no window: %s\n", SDL_GetError());
-        return 1;
-    }
+    SDL_Window* window = hidden->Handle();
     int status = 0;
     {
         Graphics graphics(nullptr, true);
@@ -249,8 +241,6 @@ int main(int argc, char** argv) {
             if (!png.empty() && !graphics.SaveScreenshot(png)) status = 1;
         }
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     std::filesystem::remove_all(scratch);
     return status;
 }

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "platform/image/png_writer.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -160,22 +162,13 @@ int main(int argc, char** argv) {
   platform::SetRoots({(root / "content").string(), (root / "user").string(), (root / "cache").string(),
                       (root / "config").string()});
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "bench_render: no video: %s\n", SDL_GetError());
+  // A hidden window of the game's own kind carries the GL context.
+  const std::unique_ptr<platform::Window> hidden = platform::Window::CreateHidden("bench_render", kWidth, kHeight);
+  if (hidden == nullptr) {
+    std::fprintf(stderr, "bench_render: no window\n");
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("bench_render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                        kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) {
-    std::fprintf(stderr, "bench_render: no window: %s\n", SDL_GetError());
-    return 1;
-  }
+  SDL_Window* window = hidden->Handle();
   int status = 0;
   {
     Graphics graphics(nullptr, true);
@@ -292,8 +285,6 @@ int main(int argc, char** argv) {
     terrain.reset();
     graphics.ReleaseTexture(ground);
   }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   std::filesystem::remove_all(root);
   return status;
 }

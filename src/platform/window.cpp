@@ -32,6 +32,19 @@ void ReleaseVideo()
 std::unique_ptr<Window> Window::Create(const char* title, int x, int y, int clientWidth, int clientHeight,
                                        bool fullscreen)
 {
+    return Make(title, x, y, clientWidth, clientHeight,
+                SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+}
+
+std::unique_ptr<Window> Window::CreateHidden(const char* title, int clientWidth, int clientHeight)
+{
+    return Make(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight,
+                SDL_WINDOW_HIDDEN);
+}
+
+std::unique_ptr<Window> Window::Make(const char* title, int x, int y, int clientWidth, int clientHeight,
+                                     std::uint32_t extraFlags)
+{
     if (!AcquireVideo()) {
         return nullptr;
     }
@@ -41,10 +54,7 @@ std::unique_ptr<Window> Window::Create(const char* title, int x, int y, int clie
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | extraFlags;
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", x, y, clientWidth, clientHeight, flags);
     if (window == nullptr) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());

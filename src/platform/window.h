@@ -25,6 +25,9 @@ public:
     // size. Null (with the SDL error on stderr) when no window can be made.
     static std::unique_ptr<Window> Create(const char* title, int x, int y, int clientWidth, int clientHeight,
                                           bool fullscreen);
+    // The same window, hidden, at an undefined position: for benchmarks and
+    // tools that draw off-screen through the GPU module.
+    static std::unique_ptr<Window> CreateHidden(const char* title, int clientWidth, int clientHeight);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -46,6 +49,8 @@ public:
 
 private:
     explicit Window(SDL_Window* window) : window_(window) {}
+    static std::unique_ptr<Window> Make(const char* title, int x, int y, int clientWidth, int clientHeight,
+                                        std::uint32_t extraFlags);
     SDL_Window* window_;
 };
 
