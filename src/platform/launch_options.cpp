@@ -24,7 +24,7 @@ bool ParseNumber(const char* text, Number& out)
 const char* CommandLineUsage()
 {
     return "usage: quorbit [--data DIR] [--windowed] [--headless] [--frames N] [--seed N] [--practice N]\n"
-           "               [--autopilot] [--screenshot FILE] [-OPTIONTEXT]\n";
+           "               [--autopilot] [--screenshot FILE] [--crash-test] [--crash-report FILE] [-OPTIONTEXT]\n";
 }
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv)
@@ -73,6 +73,12 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             const char* text = needValue("a race number");
             if (text != nullptr && (!ParseNumber(text, options.practice) || options.practice < 0)) {
                 fail("--practice needs a race number, not \"" + std::string(text) + "\"");
+            }
+        } else if (arg == "--crash-test") {
+            options.crashTest = true;
+        } else if (arg == "--crash-report") {
+            if (const char* file = needValue("a report file")) {
+                options.crashReport = file;
             }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {

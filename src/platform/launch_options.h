@@ -20,6 +20,8 @@ struct LaunchOptions {
     int practice = -1;          // --practice N: start race N straight away (-1: no)
     bool autopilot = false;     // --autopilot: let the autopilot steer
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
+    bool crashTest = false;     // --crash-test: fault on purpose at the first update
+    std::string crashReport;    // --crash-report FILE: show the fault report in FILE, nothing else
     std::string commandLine;    // everything else, joined by blanks
     std::string error;          // non-empty when the command line is unusable
 };
