@@ -75,7 +75,7 @@ void HighScoreEntry::Update()
 
 bool HighScoreEntry::Accepts(int character) const
 {
-    return character > 0 && character < 256 && name.size() < kMaxName &&
+    return character > 0 && character < 256 && typed.size() < kMaxName &&
            glyphs[static_cast<std::size_t>(character)];
 }
 
@@ -88,13 +88,13 @@ void HighScoreEntry::KeyChar(int character)
         case 13: Accept(); return;
         case 27: Skip(); return;
         case 8:
-            if (!name.empty()) {
-                name.pop_back();
+            if (!typed.empty()) {
+                typed.pop_back();
             }
             return;
         default:
             if (Accepts(character)) {
-                name.push_back(static_cast<char>(character));
+                typed.push_back(static_cast<char>(character));
             }
     }
 }
@@ -113,7 +113,7 @@ void HighScoreEntry::Accept()
         return;
     }
     Kill();
-    game->highScores.Add(name, static_cast<std::int32_t>(game->players[static_cast<std::size_t>(std::clamp(slot, 0, 3))].score));
+    game->highScores.Add(typed, static_cast<std::int32_t>(game->players[static_cast<std::size_t>(std::clamp(slot, 0, 3))].score));
     game->gadgets->Add(new HighScoreList(game, true));
     game->highScores.Save(GameApp::HighScorePath());
 }
@@ -145,7 +145,7 @@ void HighScoreEntry::Draw(Graphics* graphics)
     if (okButton != nullptr) {
         okButton->Draw(menu_layout::kNameEntryOkPicture.x, menu_layout::kNameEntryOkPicture.y, faded);
     }
-    std::string shown = cursorOn ? name + "*" : name;
+    std::string shown = cursorOn ? typed + "*" : typed;
     DrawScoreText(game->GetFont(kFont), shown.c_str(), 397.0f, 295.0f, TextAlign::Centre);
 }
 

@@ -34,7 +34,7 @@ public:
 
     GameApp* game;
     int slot;
-    std::string name;
+    std::string typed;
     float alpha = 0;
     float drop = 600;
     int blinkTicks = 0;
