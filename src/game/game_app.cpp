@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "board/board_warm_up.h"
 #include "game/menus.h"
+#include "game/options_menu.h"
 #include "game/resource_list.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
@@ -350,6 +351,7 @@ GameApp::GameApp()
         }
         return board.release();
     };
+    raceHasBoard = [](int race) { return RaceBoardBuilt(race); };
     reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -477,6 +479,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     for (int i = 0; i < kControllers; ++i) {
         controllers[i] = std::make_unique<Controller>(inputSystem);
         controllers[i]->SetKind(kKinds[i]);
+        // A player steering with the keyboard reads the key set of its own slot.
+        controllers[i]->keySet = i;
     }
     controllers[1]->sensitivity = mouseSensitivity;
     stepText = "Initialize(23)";
@@ -729,9 +733,25 @@ void GameApp::Update()
             StartPractice(launch.practice - 1);
         } else {
             ShowTitle(true);
-            ShowMainMenu();
+            OpenFirstScreen();
         }
     }
+}
+
+void GameApp::OpenFirstScreen()
+{
+    // "--open options", "--open controls" or "--open timetrials" among the other words starts on that screen
+    // (for looking at a screen without steering there); otherwise the main menu.
+    const std::string words = commandLine != nullptr ? *commandLine : std::string();
+    if (words.find("--open options") != std::string::npos || words.find("--open controls") != std::string::npos) {
+        auto* options = new OptionsMenu(this, "MAIN");
+        gadgets->Add(options);
+        if (words.find("--open controls") != std::string::npos) {
+            options->Activate(OptionsMenu::kControls);
+        }
+        return;
+    }
+    ShowMainMenu();
 }
 
 void GameApp::Run()
