@@ -121,6 +121,11 @@ public:
     static constexpr int kPracticeRegion = 5;
     explicit GameMenu(GameApp* owner);
     void Activate(int region) override;
+    void DialogResult(const std::string& result) override;
+    void OpenSkillMenu();
+
+    enum class Pending { None, Locked, Continue };
+    Pending pending = Pending::None;
 };
 
 // The skill menu: normal, easy, hard; each sets the skill.

@@ -7,6 +7,7 @@
 #include "audio/music_system.h"
 #include "audio/sound_system.h"
 #include "game/game_app.h"
+#include "game/tournament_screens.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
@@ -86,6 +87,8 @@ Gadget* OpenReturnScreen(GameApp* game, const std::string& tag)
         screen = new SingleRacePauseMenu(game);
     } else if (tag == "PAUSERR") {
         screen = new RumblePauseMenu(game);
+    } else if (tag == "TOURNAMENT") {
+        screen = new TournamentScreen(game, true);
     } else {
         return nullptr;
     }

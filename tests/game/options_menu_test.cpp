@@ -11,6 +11,7 @@
 #include "game/game_app.h"
 #include "game/menus.h"
 #include "game/options_menu.h"
+#include "game/tournament_screens.h"
 #include "input/input_system.h"
 #include "input/keyboard.h"
 #include "platform/paths.h"
@@ -70,7 +71,8 @@ TEST_F(OptionsTest, EveryReturnTagLeavesForItsScreen)
     };
     const Case cases[] = {
         {"MAIN", "Main Menu"},       {"PAUSETOURNEY", "Pause Menu"}, {"PAUSEPRACTICE", "Pause Menu"},
-        {"PAUSETT", "Pause Menu"},   {"PAUSERR", "Pause Menu"},      {"BOGUS", nullptr},
+        {"PAUSETT", "Pause Menu"},   {"PAUSERR", "Pause Menu"},      {"TOURNAMENT", "Tournament"},
+        {"BOGUS", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -96,6 +98,8 @@ TEST_F(OptionsTest, EveryReturnTagLeavesForItsScreen)
             EXPECT_NE(dynamic_cast<PracticePauseMenu*>(top), nullptr);
         } else if (tag == "PAUSETT") {
             EXPECT_NE(dynamic_cast<SingleRacePauseMenu*>(top), nullptr);
+        } else if (tag == "TOURNAMENT") {
+            EXPECT_NE(dynamic_cast<TournamentScreen*>(top), nullptr);
         } else {
             EXPECT_NE(dynamic_cast<RumblePauseMenu*>(top), nullptr);
         }
