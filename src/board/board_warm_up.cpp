@@ -23,3 +23,7 @@ std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game) {
         return nullptr;
     }
 }
+
+bool RaceBoardExists(int race) {
+    return race == 1;
+}

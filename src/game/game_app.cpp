@@ -125,6 +125,14 @@ void RaceSeries::NextRace()
     }
     app->levelReached[0] = raceIndex;
     app->players[0].finished = false;
+    // Practice and single races count up from 0: no clock or extra time is carried over from an earlier
+    // race (the end of a race leaves its clock as the next race's extra time, for tournaments).
+    if (practice || singleRace) {
+        for (PlayerSlot& slot : app->players) {
+            slot.clock = 0;
+            slot.extraTime = 0;
+        }
+    }
     if (app->boardFactory) {
         board = app->boardFactory(*app, *this);
     }
@@ -350,6 +358,7 @@ GameApp::GameApp()
         }
         return board.release();
     };
+    raceHasBoard = [](int race) { return RaceBoardExists(race); };
     reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -439,8 +448,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     if (launch.headless && launch.autopilot && updateLimit == 0) {
         updateLimit = kAutopilotTickLimit;
     }
-    // "--players 2" among the other words: races are run by two players on one split screen.
-    if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
+    // "--players 2": races are run by two players on one split screen.
+    if (launch.players == 2) {
         party = true;
     }
     stepText = "Initialize(4)";
@@ -881,6 +890,18 @@ void GameApp::StartPractice(int race)
     series->raceIndex = race;
     series->practice = true;
     series->NextRace();
+}
+
+std::string GameApp::RaceUnavailableReason(int race) const
+{
+    const RaceInfo* info = FindRace(race);
+    if (info == nullptr) {
+        return "there is no race " + std::to_string(race) + " (races are numbered 1 to 15)";
+    }
+    if (!raceHasBoard || !raceHasBoard(race)) {
+        return "race " + std::to_string(race) + " (" + info->name + ") cannot be played yet: its board is not built";
+    }
+    return "";
 }
 
 void GameApp::Resume()

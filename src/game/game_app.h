@@ -255,6 +255,11 @@ public:
 
     // Builds the board of race number raceIndex + 1 for a series (null when no board can be made).
     std::function<Gadget*(GameApp& game, RaceSeries& series)> boardFactory;
+    // Whether race number 1-15 has a board (by default the board layer's RaceBoardExists): a race without
+    // one is never offered by a menu.
+    std::function<bool(int race)> raceHasBoard;
+    // Why race number 1-15 cannot be started from the command line ("" when it can).
+    std::string RaceUnavailableReason(int race) const;
     // Where ReportRaceEnd writes (stdout by default); tests replace it.
     std::function<void(const std::string& line)> reportLine;
 

@@ -848,7 +848,11 @@ PracticeMenu::PracticeMenu(GameApp* owner) : ListMenu(owner)
     SetHeader("CHOOSE A PRACTICE RACE!");
     for (std::size_t i = 0; i < std::size(kPracticeEntries); ++i) {
         const PracticeEntry& entry = kPracticeEntries[i];
-        if (entry.spacerBefore) {
+        // A race whose board is not built yet is not offered at all: choosing it could only fail.
+        if (!owner->raceHasBoard || !owner->raceHasBoard(static_cast<int>(i) + 1)) {
+            continue;
+        }
+        if (entry.spacerBefore && !items.empty()) {
             AddSpacer(10);
         }
         bool open = entry.race == 0 || owner->raceUnlocked[static_cast<std::size_t>(entry.race)];
@@ -893,7 +897,7 @@ void PracticeMenu::Activate(const std::string& id)
         return;
     }
     int race = std::atoi(id.c_str());
-    if (race < 0 || race >= GameApp::kRaces) {
+    if (race < 0 || race >= GameApp::kRaces || !game->raceHasBoard || !game->raceHasBoard(race + 1)) {
         return;
     }
     Kill();

@@ -1,10 +1,12 @@
 // Entry point of the game: parse the command line, find the roots, then
 // Initialize, Run and Quit the one game application, destroy it, and end with code 0.
 #include <cstdio>
+#include <string>
 
 #include "game/game_app.h"
 #include "platform/launch_options.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -20,6 +22,23 @@ int main(int argc, char** argv)
     if (!options.error.empty()) {
         std::fprintf(stderr, "quorbit: %s\n%s", options.error.c_str(), platform::CommandLineUsage());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(platform::CommandLineUsage(), stdout);
+        return 0;
+    }
+    if (options.practice > 0) {
+        std::string why = gApp.RaceUnavailableReason(options.practice);
+        if (!why.empty()) {
+            std::fprintf(stderr, "quorbit: --practice %d: %s\n", options.practice, why.c_str());
+            return 2;
+        }
+    }
+    if (!options.headless && !platform::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "quorbit: needs a display to open its window, and none is set (DISPLAY or WAYLAND_DISPLAY); "
+                     "start it from a desktop session, or use --headless to run without a window\n");
+        return 1;
     }
     platform::SetRoots(platform::DefaultRoots(options.dataDir));
     gApp.Initialize(&options, options.commandLine.c_str());
