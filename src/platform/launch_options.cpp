@@ -35,6 +35,8 @@ const char* CommandLineUsage()
            "  --practice N       start practice race N (1 to 15) straight after loading\n"
            "  --players N        race with 1 player, or 2 on a split screen\n"
            "  --autopilot        let the computer steer player 1 and print its result\n"
+           "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
+           "  --mirror           with --tournament: the mirror tournament\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
            "  -TEXTUREDIR        read textures from that folder of the content first\n";
 }
@@ -68,6 +70,17 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             options.headless = true;
         } else if (arg == "--autopilot") {
             options.autopilot = true;
+        } else if (arg == "--mirror") {
+            options.mirror = true;
+        } else if (arg == "--tournament") {
+            const char* text = needValue("a skill (easy, normal or hard)");
+            if (text != nullptr) {
+                const std::string_view skill(text);
+                options.tournament = skill == "easy" ? 0 : skill == "normal" ? 1 : skill == "hard" ? 2 : -1;
+                if (options.tournament < 0) {
+                    fail("--tournament needs easy, normal or hard, not \"" + std::string(text) + "\"");
+                }
+            }
         } else if (arg == "--frames") {
             const char* text = needValue("a number");
             if (text != nullptr && (!ParseNumber(text, options.frames) || options.frames < 0)) {

@@ -20,6 +20,8 @@ struct LaunchOptions {
     int practice = -1;          // --practice N: start race N (1-15) straight away (-1: no)
     bool autopilot = false;     // --autopilot: let the autopilot steer
     int players = 1;            // --players N: 1, or 2 for a split screen
+    int tournament = -1;        // --tournament SKILL: start a tournament straight away (0 easy, 1 normal, 2 hard)
+    bool mirror = false;        // --mirror: that tournament is the mirror tournament
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
     bool help = false;          // --help: print the options and stop
     std::string commandLine;    // everything else, joined by blanks
