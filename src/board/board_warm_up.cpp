@@ -24,6 +24,6 @@ std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game) {
     }
 }
 
-bool RaceBoardExists(int race) {
+bool RaceBoardBuilt(int race) {
     return race == 1;
 }

@@ -13,5 +13,5 @@ public:
 
 // The board of a race number, or null for a race whose board is still to come.
 std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game);
-// Whether MakeRaceBoard builds a board for that race number (menus offer only those races).
-bool RaceBoardExists(int race);
+// Whether a race number has a board that can be played.
+bool RaceBoardBuilt(int race);

@@ -138,6 +138,8 @@ public:
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
     void ShowTitle(bool withIntro) override;
     void ShowMainMenu();
+    // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
+    void OpenFirstScreen();
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;
@@ -259,8 +261,8 @@ public:
     // Builds and starts the board of race number series.raceIndex for a series (no board when none can be
     // made).
     std::function<BuiltRace(GameApp& game, RaceSeries& series)> boardFactory;
-    // Whether race number 1-15 has a board (by default the board layer's RaceBoardExists): a race without
-    // one is never offered by a menu.
+    // Whether race number 1-15 has a board to play (the board layer's answer by default); races without one
+    // are not offered.
     std::function<bool(int race)> raceHasBoard;
     // Why race number 1-15 cannot be started from the command line ("" when it can).
     std::string RaceUnavailableReason(int race) const;

@@ -38,6 +38,8 @@ const char* CommandLineUsage()
            "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
            "  --mirror           with --tournament: the mirror tournament\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
+           "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
+           "  --crash-report FILE  show the fault report in FILE, nothing else\n"
            "  -TEXTUREDIR        read textures from that folder of the content first\n";
 }
 
@@ -108,6 +110,12 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
         } else if (arg == "--help") {
             options.help = true;
 
+        } else if (arg == "--crash-test") {
+            options.crashTest = true;
+        } else if (arg == "--crash-report") {
+            if (const char* file = needValue("a report file")) {
+                options.crashReport = file;
+            }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {
                 options.screenshot = file;
