@@ -25,7 +25,7 @@ const char* CommandLineUsage()
 {
     return "usage: quorbit [--data DIR] [--windowed] [--headless] [--frames N] [--seed N] [--practice N]\n"
            "               [--autopilot] [--tournament easy|normal|hard] [--mirror] [--screenshot FILE]\n"
-           "               [-OPTIONTEXT]\n";
+           "               [--crash-test] [--crash-report FILE] [-OPTIONTEXT]\n";
 }
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv)
@@ -85,6 +85,12 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             const char* text = needValue("a race number");
             if (text != nullptr && (!ParseNumber(text, options.practice) || options.practice < 0)) {
                 fail("--practice needs a race number, not \"" + std::string(text) + "\"");
+            }
+        } else if (arg == "--crash-test") {
+            options.crashTest = true;
+        } else if (arg == "--crash-report") {
+            if (const char* file = needValue("a report file")) {
+                options.crashReport = file;
             }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {
