@@ -1153,6 +1153,28 @@ int GameApp::MedalsEarned(int raceNumber) const
     return bits;
 }
 
+void GameApp::EarnMedal(int raceNumber, int medal)
+{
+    if (raceNumber >= 0 && raceNumber < static_cast<int>(medals.size()) && medal >= 0 && medal < 4) {
+        medals[static_cast<std::size_t>(raceNumber)][static_cast<std::size_t>(medal)] = 1;
+    }
+}
+
+int GameApp::BestTime(int raceNumber) const
+{
+    if (raceNumber < 0 || raceNumber >= static_cast<int>(bestTime.size())) {
+        return kNoBestTime;
+    }
+    return bestTime[static_cast<std::size_t>(raceNumber)];
+}
+
+void GameApp::SetBestTime(int raceNumber, int hundredths)
+{
+    if (raceNumber >= 0 && raceNumber < static_cast<int>(bestTime.size())) {
+        bestTime[static_cast<std::size_t>(raceNumber)] = hundredths;
+    }
+}
+
 SteerReading GameApp::ReadSteer(int controller)
 {
     SteerReading reading;

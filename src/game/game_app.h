@@ -186,6 +186,9 @@ public:
     bool Flag(std::string_view name) const override;
     void SetFlag(std::string_view name) override;
     int MedalsEarned(int raceNumber) const override;
+    void EarnMedal(int raceNumber, int medal) override;
+    int BestTime(int raceNumber) const override;
+    void SetBestTime(int raceNumber, int hundredths) override;
     SteerReading ReadSteer(int controller) override;
     Graphics* GetGraphics() override { return Gfx(); }
     Mesh* FindMesh(std::string_view name) override;
