@@ -5,6 +5,7 @@
 #include "game/game_app.h"
 #include "platform/launch_options.h"
 #include "platform/paths.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorbit: %s\n%s", options.error.c_str(), platform::CommandLineUsage());
         return 2;
     }
+    // Before anything starts SDL, which would otherwise take these signals for itself.
+    platform::InstallStopSignals();
     platform::SetRoots(platform::DefaultRoots(options.dataDir));
     gApp.Initialize(&options, options.commandLine.c_str());
     gApp.Run();
