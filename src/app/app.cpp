@@ -243,7 +243,16 @@ void App::Run()
                 EndDraw();
                 graphics->PresentFrame();
             }
-            lastDraw = source.Now();
+            // The draw clock keeps the schedule of the draws' starts: it moves
+            // on by one interval per draw, so the 5 ms slack lets a draw start
+            // early without raising the long-run rate above drawsPerSecond. A
+            // draw that starts more than an interval late restarts the schedule
+            // at its own start, so slow frames are not followed by a burst.
+            if (static_cast<std::int32_t>(now - lastDraw) < 2 * drawInterval) {
+                lastDraw += static_cast<std::uint32_t>(drawInterval);
+            } else {
+                lastDraw = now;
+            }
         }
     }
 }

@@ -19,7 +19,11 @@ struct LaunchOptions {
     std::uint32_t seed = 0;
     int practice = -1;          // --practice N: start race N straight away (-1: no)
     bool autopilot = false;     // --autopilot: let the autopilot steer
+    int tournament = -1;        // --tournament SKILL: start a tournament straight away (0 easy, 1 normal, 2 hard)
+    bool mirror = false;        // --mirror: that tournament is the mirror tournament
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
+    bool crashTest = false;     // --crash-test: fault on purpose at the first update
+    std::string crashReport;    // --crash-report FILE: show the fault report in FILE, nothing else
     std::string commandLine;    // everything else, joined by blanks
     std::string error;          // non-empty when the command line is unusable
 };
