@@ -1,5 +1,6 @@
 // Fuzz target for loading the module-music file: any bytes are refused with a reason or give a module
-// that plays from its first order position and can be destroyed. The module library itself is an
+// that plays from its first order position for a moment and can be destroyed. The mixer renders as the
+// audio thread would, so the commands it queues are applied and retired. The module library itself is an
 // uninstrumented system library; this covers the mixer's own handling around it.
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    static std::int16_t out[2 * 512];
+    mixer.PlayModule(module, 0, 0, false);
+    mixer.Render(out);
     mixer.DestroyModule(module);
+    mixer.Render(out);
     return 0;
 }
