@@ -116,8 +116,12 @@ Board::~Board() {
     mouseTraps.clear();
     machinery.clear();
     overlays.clear();
+    // The slots outlive the board and a restarted race's new board may already have put its own balls in
+    // them (the old board is deleted after the update that built the new one): only this board's go.
     for (PlayerSlot* player : players) {
-        player->ball = nullptr;
+        if (std::find(balls.begin(), balls.end(), player->ball) != balls.end()) {
+            player->ball = nullptr;
+        }
     }
     balls.clear();
     badBalls.clear();

@@ -413,8 +413,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     if (launch.headless && launch.autopilot && updateLimit == 0) {
         updateLimit = launch.tournament >= 0 ? kAutopilotTickLimit * (kRaces + 1) : kAutopilotTickLimit;
     }
-    // "--players 2" among the other words: races are run by two players on one split screen.
-    if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
+    // "--players 2": races are run by two players on one split screen.
+    if (launch.players == 2) {
         party = true;
     }
     // The high-score table: the defaults, replaced by the file when it can be read.
@@ -939,6 +939,18 @@ void GameApp::StartPractice(int race)
     series->raceIndex = race;
     series->practice = true;
     series->NextRace(false);
+}
+
+std::string GameApp::RaceUnavailableReason(int race) const
+{
+    const RaceInfo* info = FindRace(race);
+    if (info == nullptr) {
+        return "there is no race " + std::to_string(race) + " (races are numbered 1 to 15)";
+    }
+    if (!raceHasBoard || !raceHasBoard(race)) {
+        return "race " + std::to_string(race) + " (" + info->name + ") cannot be played yet: its board is not built";
+    }
+    return "";
 }
 
 void GameApp::Resume()
