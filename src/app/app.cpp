@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/stop_signal.h"
 #include "platform/virtual_keys.h"
 
 std::uint32_t App::nextFpsTick = 0;
@@ -195,6 +196,11 @@ void App::Run()
     updateClock = source.Now();
 
     while (!quit) {
+        if (platform::StopRequested()) {
+            // Ctrl-C or SIGTERM: end the run as a close would, so Quit still saves the settings.
+            quit = true;
+            break;
+        }
         source.Yield();
         updateInterval = updatesPerSecond > 0 ? 1000 / updatesPerSecond : 1000;
         operationText = "Background";
