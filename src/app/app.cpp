@@ -574,6 +574,9 @@ void App::SetFullscreen(bool on)
 {
     fullscreen = on;
     modeFromCommandLine = false;
+    if (window != nullptr) {
+        window->SetPictureSize(screenWidth, screenHeight);  // the options may have changed the resolution
+    }
     if (graphics != nullptr) {
         graphics->Reset(window.get(), screenWidth, screenHeight, on);
     }
