@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < races; ++r) {
         gRandom.Seed(1);
         BenchGame game(nullptr, 1, false);
-        BoardWarmUp board(&game);
+        RaceBoard board(&game, *FindRace(1));
         board.Start();
         board.EnableAutopilot();
         const auto start = Clock::now();
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
             SDL_GL_SetSwapInterval(0);
             gRandom.Seed(1);
             BenchGame game(&graphics, players, tournament);
-            BoardWarmUp board(&game);
+            RaceBoard board(&game, *FindRace(1));
             board.Start();
             board.EnableAutopilot();
             double drawSeconds = 0.0;

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "board_fixture.h"
 #include "math/random.h"
 #include "platform/paths.h"
@@ -30,7 +30,7 @@ protected:
         gRandom.Seed(seed);
         FakeGame game;
         game.practice = true;
-        BoardWarmUp board(&game);
+        RaceBoard board(&game, *FindRace(1));
         board.Start();
         board.EnableAutopilot();
         *raceTime = board.raceData.raceTime;
