@@ -1,5 +1,5 @@
 // Board: construction, start, placing, the tick, the clocks, the balls, steering, the finish and the end of
-// the race, and what the balls ask of their host. Regions are in board_regions.cpp, drawing in
+// the race, and what the balls ask of their host. Regions are in regions/generic_rules.cpp, drawing in
 // board_draw.cpp.
 #include "board/board.h"
 
@@ -13,6 +13,7 @@
 #include "app/tag_params.h"
 #include "ball/ball_kinds.h"
 #include "board/autopilot.h"
+#include "board/level_contract.h"
 #include "board/machinery/signs.h"
 #include "board/machinery/traps.h"
 #include "board/race_overlay.h"
@@ -158,7 +159,7 @@ void Board::Start() {
             world->InstallLights();
         }
         if (!game->PartyMode()) {
-            if (const WorldPath* locus = world->FindPath("CAMERALOCUS")) {
+            if (const WorldPath* locus = world->FindPath(level_contract::kCameraLocus)) {
                 follower.path = locus;
                 follower.t = 0.0f;
                 hasLocus = true;
@@ -292,7 +293,7 @@ void Board::CollectSafeSpots() {
         return;
     }
     for (const NamedPoint& point : world->Shared().points) {
-        if (text::StartsWithNoCase(point.name, "SAFESPOT") || text::StartsWithNoCase(point.name, "SAFEPOS")) {
+        if (text::StartsWithNoCase(point.name, level_contract::kSafeSpotPrefix) || text::StartsWithNoCase(point.name, "SAFEPOS")) {
             safeSpots.push_back(SafeSpot{point.name, point.position});
         }
     }
@@ -372,7 +373,7 @@ std::unique_ptr<LevelObject> Board::CreateObject(const NamedPoint&) { return nul
 void Board::OnSignal(std::string_view) {}
 
 void Board::EnableAutopilot() {
-    autopilot = std::make_unique<Autopilot>(world ? world->FindPath("ROUTE") : nullptr);
+    autopilot = std::make_unique<Autopilot>(world ? world->FindPath(level_contract::kRoute) : nullptr);
 }
 
 // ---- gadget operations --------------------------------------------------------------------------------------

@@ -68,7 +68,7 @@ public:
     virtual void DrawWorldLate(Graphics* graphics);
     virtual void DrawPlayerHud(Graphics* graphics);
     virtual void DrawTopHud(Graphics* graphics);
-    // BallHost's report of a touched region; the generic rules (board_regions.cpp).
+    // BallHost's report of a touched region; the generic rules (regions/generic_rules.cpp).
     void OnRegion(Ball& ball, const TouchRecord& touch) override;
     void OnBallBroken(Ball& ball) override;
     virtual void ControlBall(PlayerSlot& player);

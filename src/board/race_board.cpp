@@ -75,7 +75,7 @@ bool RaceBoardBuilt(int race) {
 
 std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game) {
     const RaceInfo* row = FindRace(race);
-    if (row == nullptr || !RaceBoardBuilt(race)) {
+    if (row == nullptr) {
         return nullptr;
     }
     if (const LevelBoardMaker make = FindLevelBoard(race)) {

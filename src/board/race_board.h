@@ -45,8 +45,9 @@ private:
     std::vector<Extra> extras_;
 };
 
-// Whether the race's level is in the content (its board can be played).
+// Whether the race's level is in the content, so that its board can be played. Menus and race series ask this
+// before they offer or start a race: a board whose level is missing takes the world's "COULD NOT LOAD" path.
 bool RaceBoardBuilt(int race);
 // The board of a race number: its level's own board when levels/level_boards.cpp has a row for it, otherwise a
-// plain RaceBoard; null for a number outside the catalogue or a race whose level is not in the content.
+// plain RaceBoard; null for a number outside the catalogue.
 std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game);

@@ -1,6 +1,6 @@
 // The tables boards are built from: the generic region rules and their order, a level's own rules before them,
 // machinery rows (the last match decides, skill conditions), and a race board made from its catalogue row
-// (extra meshes, the random start, the race factory refusing races whose level is not built).
+// (extra meshes, the random start, the race factory and which races are built).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -197,17 +197,21 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(RaceBoardContent, TheFactoryMakesBuiltRacesOnlyAndARowsExtraMeshesLoadByKind) {
+TEST_F(RaceBoardContent, TheFactoryMakesEveryCatalogueRaceBuiltRacesAreInTheContentAndExtraMeshesLoadByKind) {
     FakeGame game;
-    for (int race = 0; race <= kRaceCount + 1; ++race) {
-        std::unique_ptr<Board> board = MakeRaceBoard(race, &game);
-        EXPECT_EQ(board != nullptr, RaceBoardBuilt(race)) << race;
-        if (board) {
-            EXPECT_STREQ(board->name, FindRace(race)->gadgetName);
-        }
-    }
+    EXPECT_EQ(MakeRaceBoard(0, &game), nullptr);
+    EXPECT_EQ(MakeRaceBoard(kRaceCount + 1, &game), nullptr);
+    std::unique_ptr<Board> warmUp = MakeRaceBoard(1, &game);
+    ASSERT_NE(warmUp, nullptr);
+    EXPECT_STREQ(warmUp->name, "Board (Warm-Up)");
     EXPECT_TRUE(RaceBoardBuilt(1));
     EXPECT_FALSE(RaceBoardBuilt(0));
+    // A race is built exactly when its level file is in the content.
+    for (int race = 1; race <= kRaceCount; ++race) {
+        const bool present =
+            !platform::ResolveUnder(QUORBIT_CONTENT_DIR, std::string(FindRace(race)->levelFile) + ".meshworld").empty();
+        EXPECT_EQ(RaceBoardBuilt(race), present) << race;
+    }
 
     static constexpr ExtraMesh kExtras[] = {{"levels\\mousetrap", ExtraMesh::Kind::Collide},
                                             {"Levels\\PopupSign", ExtraMesh::Kind::World},
