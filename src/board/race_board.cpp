@@ -4,7 +4,6 @@
 #include <string>
 
 #include "board/levels/level_boards.h"
-#include "platform/paths.h"
 #include "platform/text_case.h"
 #include "world/collision_mesh.h"
 #include "world/mesh.h"
@@ -68,18 +67,13 @@ Mesh* RaceBoard::ExtraModel(std::string_view file) const {
     return extra != nullptr ? extra->model.get() : nullptr;
 }
 
-bool RaceBoardBuilt(int race) {
-    const RaceInfo* row = FindRace(race);
-    return row != nullptr && !platform::ResolveRead(std::string(row->levelFile) + ".meshworld").empty();
-}
+bool RaceBoardBuilt(int race) { return FindRace(race) != nullptr && FindLevelBoard(race) != nullptr; }
 
 std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game) {
     const RaceInfo* row = FindRace(race);
-    if (row == nullptr) {
+    const LevelBoardMaker make = FindLevelBoard(race);
+    if (row == nullptr || make == nullptr) {
         return nullptr;
     }
-    if (const LevelBoardMaker make = FindLevelBoard(race)) {
-        return make(game, *row);
-    }
-    return std::make_unique<RaceBoard>(game, *row);
+    return make(game, *row);
 }

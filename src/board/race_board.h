@@ -5,7 +5,7 @@
 // which the constructor loads (with a collision mesh bound to each where the row asks). A race whose board adds
 // nothing of its own is a plain RaceBoard. A level that adds behaviour derives from RaceBoard in its own file
 // under levels/ and overrides only the board operations a level may change (Start, Update, UpdateClock,
-// DrawWorld, DrawBalls, OnRegion, CreateObject, OnSignal); its row in levels/level_boards.cpp makes it.
+// DrawWorld, DrawBalls, OnRegion, CreateObject, OnSignal). A race's row in levels/level_boards.cpp says which.
 #pragma once
 
 #include <memory>
@@ -45,9 +45,8 @@ private:
     std::vector<Extra> extras_;
 };
 
-// Whether the race's level is in the content, so that its board can be played. Menus and race series ask this
-// before they offer or start a race: a board whose level is missing takes the world's "COULD NOT LOAD" path.
+// Whether a race number has a board that can be played (its row in levels/level_boards.cpp).
 bool RaceBoardBuilt(int race);
-// The board of a race number: its level's own board when levels/level_boards.cpp has a row for it, otherwise a
-// plain RaceBoard; null for a number outside the catalogue.
+// The board of a race number as its row in levels/level_boards.cpp makes it (a plain RaceBoard or the level's own
+// subclass); null for a race whose board is still to come or a number outside the catalogue.
 std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game);

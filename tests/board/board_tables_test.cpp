@@ -197,7 +197,7 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(RaceBoardContent, TheFactoryMakesEveryCatalogueRaceBuiltRacesAreInTheContentAndExtraMeshesLoadByKind) {
+TEST_F(RaceBoardContent, TheFactoryMakesTheBuiltRacesTheirLevelsAreInTheContentAndExtraMeshesLoadByKind) {
     FakeGame game;
     EXPECT_EQ(MakeRaceBoard(0, &game), nullptr);
     EXPECT_EQ(MakeRaceBoard(kRaceCount + 1, &game), nullptr);
@@ -206,11 +206,15 @@ TEST_F(RaceBoardContent, TheFactoryMakesEveryCatalogueRaceBuiltRacesAreInTheCont
     EXPECT_STREQ(warmUp->name, "Board (Warm-Up)");
     EXPECT_TRUE(RaceBoardBuilt(1));
     EXPECT_FALSE(RaceBoardBuilt(0));
-    // A race is built exactly when its level file is in the content.
+    // Every race with a board has its level in the content, and the factory makes exactly those.
     for (int race = 1; race <= kRaceCount; ++race) {
-        const bool present =
-            !platform::ResolveUnder(QUORBIT_CONTENT_DIR, std::string(FindRace(race)->levelFile) + ".meshworld").empty();
-        EXPECT_EQ(RaceBoardBuilt(race), present) << race;
+        std::unique_ptr<Board> board = MakeRaceBoard(race, &game);
+        EXPECT_EQ(board != nullptr, RaceBoardBuilt(race)) << race;
+        if (RaceBoardBuilt(race)) {
+            EXPECT_FALSE(
+                platform::ResolveUnder(QUORBIT_CONTENT_DIR, std::string(FindRace(race)->levelFile) + ".meshworld").empty())
+                << race;
+        }
     }
 
     static constexpr ExtraMesh kExtras[] = {{"levels\\mousetrap", ExtraMesh::Kind::Collide},

@@ -1,6 +1,8 @@
 // The race factory table.
 #include "board/levels/level_boards.h"
 
+#include "board/race_board.h"
+
 #include <span>
 
 namespace {
@@ -10,12 +12,31 @@ struct LevelBoardRow {
     LevelBoardMaker make;
 };
 
-// One row per race whose level adds behaviour, in race order. Warm-Up (race 1) adds none: it has no row.
+// One row per race whose board is built, under its race's line.
 constexpr LevelBoardRow kLevelBoards[] = {
-    {0, nullptr},  // no race 0: keeps the table non-empty until the first level row
+    // 1 Warm-Up: no behaviour of its own
+    {1, MakePlainRaceBoard},
+    // 2 Beginner
+    // 3 Intermediate
+    // 4 Dizzy
+    // 5 Tower
+    // 6 Up
+    // 7 Neon
+    // 8 Expert
+    // 9 Odd
+    // 10 Toob
+    // 11 Wobbly
+    // 12 Glass
+    // 13 Sky
+    // 14 Master
+    // 15 Impossible
 };
 
 }  // namespace
+
+std::unique_ptr<Board> MakePlainRaceBoard(BoardGame* game, const RaceInfo& row) {
+    return std::make_unique<RaceBoard>(game, row);
+}
 
 LevelBoardMaker FindLevelBoard(int race) {
     for (const LevelBoardRow& row : std::span(kLevelBoards)) {
