@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +17,7 @@
 #include "board/board.h"
 #include "board/board_game.h"
 #include "board/null_board_game.h"
+#include "platform/paths.h"
 #include "world/mesh_formats.h"
 #include "world/mesh_world.h"
 
@@ -116,4 +121,20 @@ inline std::unique_ptr<MeshWorld> BuildLevel(const LevelSpec& spec) {
 class TestBoard : public Board {
 public:
     explicit TestBoard(BoardGame* game) : Board(game) {}
+};
+
+// A test that reads the build's generated content: the content root is the build's content directory, and the
+// user, cache and config roots are fresh directories of this test and process.
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("quorbit_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
+        for (const char* sub : {"user", "cache", "config"}) std::filesystem::create_directories(dir / sub);
+        platform::SetRoots({QUORBIT_CONTENT_DIR, (dir / "user").string(), (dir / "cache").string(),
+                            (dir / "config").string()});
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
 };

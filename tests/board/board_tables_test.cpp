@@ -183,19 +183,7 @@ TEST(RaceBoardRows, OnlyARowWithTheRandomStartPutsOnePlayerOnASecondStartPoint) 
     EXPECT_FALSE(FindRace(1)->randomStart);
 }
 
-class RaceBoardContent : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("quorbit_raceboard_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        for (const char* sub : {"user", "cache", "config"}) std::filesystem::create_directories(dir / sub);
-        platform::SetRoots({QUORBIT_CONTENT_DIR, (dir / "user").string(), (dir / "cache").string(),
-                            (dir / "config").string()});
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
-};
+class RaceBoardContent : public ContentTest {};
 
 TEST_F(RaceBoardContent, TheFactoryMakesTheBuiltRacesTheirLevelsAreInTheContentAndExtraMeshesLoadByKind) {
     FakeGame game;

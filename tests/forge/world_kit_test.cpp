@@ -458,6 +458,19 @@ TEST(GeneratedContent, EveryShippedLevelPassesTheValidatorItsCacheMatchesAndItHa
     }
 }
 
+// A ball's body of the board's radius under the default gravity, colliding with a level.
+struct DroppedBall {
+    explicit DroppedBall(const CollisionMesh& level) : collider(&level)
+    {
+        body.Reset();
+        body.radius = kBallRadius;
+        body.SetGravity(body.DefaultGravityStrength());
+        body.AddCollider(&collider);
+    }
+    PhysicsBody body;
+    SphereCollider collider;
+};
+
 TEST(GeneratedContent, BallsDroppedOnTheStartsAndSafeSpotsOfEveryLevelLandOnTheCourse)
 {
     for (const LevelSource& level : Levels()) {
@@ -472,12 +485,8 @@ TEST(GeneratedContent, BallsDroppedOnTheStartsAndSafeSpotsOfEveryLevelLandOnTheC
             const std::string& name = point.name;
             if (name.rfind("START", 0) != 0 && name.rfind(std::string(level_contract::kSafeSpotPrefix), 0) != 0) continue;
             ++spots;
-            PhysicsBody body;
-            body.Reset();
-            body.radius = kBallRadius;
-            body.SetGravity(body.DefaultGravityStrength());
-            SphereCollider collider(&collision);
-            body.AddCollider(&collider);
+            DroppedBall dropped(collision);
+            PhysicsBody& body = dropped.body;
             const Vector3 radii(kBallRadius, kBallRadius, kBallRadius);
             // The board puts a ball one radius above the point.
             Vector3 position = point.position + Vector3(0.0f, kBallRadius, 0.0f);
@@ -491,16 +500,12 @@ TEST(GeneratedContent, BallsDroppedOnTheStartsAndSafeSpotsOfEveryLevelLandOnTheC
             // A respawned ball waits one radius above its spot with its position
             // held until the player steers; only a contact found from that held
             // position keeps its air time from reaching the falling-out limit.
-            PhysicsBody waiting;
-            waiting.Reset();
-            waiting.radius = kBallRadius;
-            waiting.SetGravity(waiting.DefaultGravityStrength());
-            SphereCollider waitingCollider(&collision);
-            waiting.AddCollider(&waitingCollider);
-            const Vector3 held = point.position + Vector3(0.0f, kBallRadius, 0.0f);
+            DroppedBall held(collision);
+            PhysicsBody& waiting = held.body;
+            const Vector3 heldAt = point.position + Vector3(0.0f, kBallRadius, 0.0f);
             bool restsWhileHeld = false;
             for (int tick = 0; tick < 50 && !restsWhileHeld; ++tick) {
-                waiting.Step(held, Vector3(), radii, 0.01f);
+                waiting.Step(heldAt, Vector3(), radii, 0.01f);
                 restsWhileHeld = waiting.Touched();
             }
             EXPECT_TRUE(restsWhileHeld) << name << " holds its waiting ball in the air";

@@ -110,12 +110,20 @@ void TarPit(Board& board, const RegionHit& hit) {
     ball.inPlay = false;
 }
 
+// The sound of a cooled-down rule at the ball, the rule's cool-down started and the ball's dizzy protection
+// raised to at least dizzy (0 leaves it).
+void CooledSound(Board& board, Ball& ball, int slot, const char* sound, float volume, int cooldown, int dizzy) {
+    board.game->PlaySound(sound, &ball.position, volume);
+    ball.regionCooldowns[slot] = cooldown;
+    if (dizzy > 0) {
+        ball.dizzyHold = std::max(ball.dizzyHold, dizzy);
+    }
+}
+
 void DropIn(Board& board, const RegionHit& hit) {
     Ball& ball = hit.ball;
     if (ball.body.velocity.Length() > 2.0f && ball.regionCooldowns[kDropInCooldown] < 1) {
-        board.game->PlaySound("sounds\\dropin", &ball.position, 1.0f);
-        ball.regionCooldowns[kDropInCooldown] = 50;
-        ball.dizzyHold = std::max(ball.dizzyHold, 200);
+        CooledSound(board, ball, kDropInCooldown, "sounds\\dropin", 1.0f, 50, 200);
     }
 }
 
@@ -125,26 +133,19 @@ void PipeBonk(Board& board, const RegionHit& hit) {
         char sound[32];
         std::snprintf(sound, sizeof sound, "sounds\\pipebump%d", gRandom.Next(3) + 1);
         const float volume = 0.25f + 0.2f * static_cast<float>(gRandom.Next(5));
-        board.game->PlaySound(sound, &ball.position, volume);
-        ball.regionCooldowns[kPipeCooldown] = 10;
-        ball.dizzyHold = std::max(ball.dizzyHold, 100);
+        CooledSound(board, ball, kPipeCooldown, sound, volume, 10, 100);
     }
 }
 
 void PopOut(Board& board, const RegionHit& hit) {
-    Ball& ball = hit.ball;
-    if (ball.regionCooldowns[kPopOutCooldown] < 1) {
-        board.game->PlaySound("sounds\\popout", &ball.position, 1.0f);
-        ball.regionCooldowns[kPopOutCooldown] = 50;
-        ball.dizzyHold = std::max(ball.dizzyHold, 100);
+    if (hit.ball.regionCooldowns[kPopOutCooldown] < 1) {
+        CooledSound(board, hit.ball, kPopOutCooldown, "sounds\\popout", 1.0f, 50, 100);
     }
 }
 
 void Zip(Board& board, const RegionHit& hit) {
-    Ball& ball = hit.ball;
-    if (ball.regionCooldowns[kZipCooldown] < 1) {
-        board.game->PlaySound("sounds\\zip", &ball.position, 1.0f);
-        ball.regionCooldowns[kZipCooldown] = 50;
+    if (hit.ball.regionCooldowns[kZipCooldown] < 1) {
+        CooledSound(board, hit.ball, kZipCooldown, "sounds\\zip", 1.0f, 50, 0);
     }
 }
 
