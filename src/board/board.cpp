@@ -311,6 +311,7 @@ void Board::AddObjectCollider(LevelObject& object) {
     CollisionMesh& child = collision->AddChild();
     child.BuildFromWorld(*object.world);
     object.collider = &child;
+    object.colliderSlot = DetachableCollider(*collision, &child);
 }
 
 LevelObject* Board::ObjectOfTouch(const TouchRecord& touch) const {
