@@ -194,6 +194,8 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    // The result panels go on without a press (a run with nobody at the controls).
+    bool pressOnByItself = false;
 
     // What the region rules remember of a ball: the "once" regions it has used and its tar state.
     struct RegionMemory {
