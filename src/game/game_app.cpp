@@ -1483,6 +1483,18 @@ void GameApp::ShowScreenToLookAt(const std::string& screen)
     skill = std::max(0, launch.tournament);
     mirror = launch.mirror;
     StartTournament();
+    if (screen == "timeup") {
+        // Race 1 with two seconds on the clock, so that it runs out soon after the start.
+        for (int i = 0; i < gadgets->gadgets.Count(); ++i) {
+            if (auto* list = dynamic_cast<TournamentScreen*>(gadgets->gadgets.Get<Gadget>(i))) {
+                list->Kill();
+            }
+        }
+        hamster[0] = std::max(0, hamster[0]);
+        StartNextTournamentRace();
+        players[0].clock = 200;
+        return;
+    }
     if (screen == "winner") {
         for (int i = 0; i < gadgets->gadgets.Count(); ++i) {
             if (auto* list = dynamic_cast<TournamentScreen*>(gadgets->gadgets.Get<Gadget>(i))) {

@@ -39,7 +39,7 @@ const char* CommandLineUsage()
            "  --mirror           with --tournament: the mirror tournament\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
            "  --screen NAME      open a screen straight after loading, to look at it (highscores,\n"
-           "                     nameentry, hamsters, winner)\n"
+           "                     nameentry, hamsters, winner, timeup)\n"
            "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
            "  --crash-report FILE  show the fault report in FILE, nothing else\n"
            "  -TEXTUREDIR        read textures from that folder of the content first\n";
@@ -122,10 +122,12 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             const char* text = needValue("a screen name");
             if (text != nullptr) {
                 const std::string_view screen(text);
-                if (screen == "highscores" || screen == "nameentry" || screen == "hamsters" || screen == "winner") {
+                if (screen == "highscores" || screen == "nameentry" || screen == "hamsters" || screen == "winner" ||
+                    screen == "timeup") {
                     options.screen = text;
                 } else {
-                    fail("--screen needs highscores, nameentry, hamsters or winner, not \"" + std::string(text) + "\"");
+                    fail("--screen needs highscores, nameentry, hamsters, winner or timeup, not \"" + std::string(text) +
+                         "\"");
                 }
             }
         } else if (arg == "--screenshot") {
