@@ -12,6 +12,7 @@
 
 #include "board/board.h"
 #include "board/board_game.h"
+#include "board/ghost_run.h"
 #include "world/mesh_formats.h"
 #include "world/mesh_world.h"
 
@@ -64,6 +65,8 @@ public:
     void EndPlay(bool) override { ++endPlays; }
     void ShowTitle(bool) override {}
     void NextRace() override { ++nextRaces; }
+    GhostRun* GhostRecording() override { return &recording; }
+    GhostRun* GhostBest() override { return &best; }
 
     int Count(const std::string& sound) const {
         int n = 0;
@@ -85,6 +88,7 @@ public:
     std::vector<BoardScreen> screens;
     int endPlays = 0;
     int nextRaces = 0;
+    GhostRun recording, best;
 };
 
 // A level made in code: a floor strip along +z from z0 to z1 (x -w..w) at height 0, then each named region
