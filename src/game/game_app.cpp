@@ -414,8 +414,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     if (launch.headless && launch.autopilot && updateLimit == 0) {
         updateLimit = launch.tournament >= 0 ? kAutopilotTickLimit * (kRaces + 1) : kAutopilotTickLimit;
     }
-    // "--players 2" among the other words: races are run by two players on one split screen.
-    if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
+    // "--players 2": races are run by two players on one split screen.
+    if (launch.players == 2) {
         party = true;
     }
     // The high-score table: the defaults, replaced by the file when it can be read.
@@ -997,6 +997,18 @@ void GameApp::KeepGhost()
     }
 }
 
+std::string GameApp::RaceUnavailableReason(int race) const
+{
+    const RaceInfo* info = FindRace(race);
+    if (info == nullptr) {
+        return "there is no race " + std::to_string(race) + " (races are numbered 1 to 15)";
+    }
+    if (!raceHasBoard || !raceHasBoard(race)) {
+        return "race " + std::to_string(race) + " (" + info->name + ") cannot be played yet: its board is not built";
+    }
+    return "";
+}
+
 void GameApp::Resume()
 {
     if (series != nullptr && series->board != nullptr) {
@@ -1195,6 +1207,28 @@ int GameApp::MedalsEarned(int raceNumber) const
         }
     }
     return bits;
+}
+
+void GameApp::EarnMedal(int raceNumber, int medal)
+{
+    if (raceNumber >= 0 && raceNumber < static_cast<int>(medals.size()) && medal >= 0 && medal < 4) {
+        medals[static_cast<std::size_t>(raceNumber)][static_cast<std::size_t>(medal)] = 1;
+    }
+}
+
+int GameApp::BestTime(int raceNumber) const
+{
+    if (raceNumber < 0 || raceNumber >= static_cast<int>(bestTime.size())) {
+        return kNoBestTime;
+    }
+    return bestTime[static_cast<std::size_t>(raceNumber)];
+}
+
+void GameApp::SetBestTime(int raceNumber, int hundredths)
+{
+    if (raceNumber >= 0 && raceNumber < static_cast<int>(bestTime.size())) {
+        bestTime[static_cast<std::size_t>(raceNumber)] = hundredths;
+    }
 }
 
 SteerReading GameApp::ReadSteer(int controller)
