@@ -1,6 +1,7 @@
 // Tagged text reader; see tag_reader.h.
 #include "app/tag_reader.h"
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace {
@@ -30,27 +31,19 @@ bool DroppedFromContent(int byte)
 
 }  // namespace
 
-TagReader::~TagReader()
-{
-    CloseFile();
-}
-
-void TagReader::CloseFile()
-{
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-}
-
 void TagReader::OpenFile(const char* path)
 {
-    CloseFile();
     text_.clear();
     cursor_ = 0;
     fromFile = true;
-    file_ = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    atEnd = file_ == nullptr;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (path != nullptr) {
+        bytes = platform::ReadFile(path, platform::ContentKind::TaggedText);
+    }
+    if (bytes) {
+        text_.assign(bytes->begin(), bytes->end());
+    }
+    atEnd = !bytes.has_value();
 }
 
 void TagReader::OpenGameFile(const char* gameName)
@@ -61,7 +54,6 @@ void TagReader::OpenGameFile(const char* gameName)
 
 void TagReader::OpenString(const char* text)
 {
-    CloseFile();
     text_ = text != nullptr ? text : "";
     cursor_ = 0;
     fromFile = false;
@@ -70,15 +62,8 @@ void TagReader::OpenString(const char* text)
 
 int TagReader::Read()
 {
-    if (fromFile) {
-        int byte = file_ != nullptr ? std::fgetc(file_) : EOF;
-        if (byte == EOF) {
-            atEnd = true;
-            return -1;
-        }
-        return byte;
-    }
-    if (cursor_ >= text_.size() || text_[cursor_] == '\0') {
+    // A file's zero bytes are content (dropped like other control bytes); a string ends at its first.
+    if (cursor_ >= text_.size() || (!fromFile && text_[cursor_] == '\0')) {
         atEnd = true;
         return -1;
     }

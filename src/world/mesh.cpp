@@ -162,7 +162,7 @@ bool Mesh::Load(std::string_view name, bool strip) {
     std::string base(name);
     std::string meshPath = platform::ResolveRead(base + ".mesh");
     if (!meshPath.empty()) {
-        auto bytes = platform::ReadFile(meshPath);
+        auto bytes = platform::ReadFile(meshPath, platform::ContentKind::Mesh);
         if (!bytes || !ReadMeshBytes(*bytes)) {
             gDebugLog.Log("Corrupt mesh file: %s", meshPath.c_str());
             return false;
@@ -206,7 +206,7 @@ bool Mesh::ReadMeshBytes(std::span<const std::uint8_t> bytes) {
 bool Mesh::ImportAse(std::string_view name, bool strip) {
     std::string path = platform::ResolveRead(std::string(name) + ".ase");
     if (path.empty()) return false;
-    auto bytes = platform::ReadFile(path);
+    auto bytes = platform::ReadFile(path, platform::ContentKind::Mesh);
     if (!bytes) return false;
     return ImportAseText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), strip);
 }

@@ -92,7 +92,7 @@ void MeshWorld::LoadWorld(std::string_view name) {
 }
 
 bool MeshWorld::ReadMeshWorld(const std::string& path) {
-    auto bytes = platform::ReadFile(path);
+    auto bytes = platform::ReadFile(path, platform::ContentKind::Level);
     if (!bytes) return false;
     if (!ReadMeshWorldBytes(*bytes)) {
         gDebugLog.Log("Corrupt mesh world: %s", path.c_str());
