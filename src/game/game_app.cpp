@@ -11,7 +11,7 @@
 #include "audio/music_system.h"
 #include "audio/sound_system.h"
 #include "board/board.h"
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "game/high_score_screens.h"
 #include "game/menus.h"
 #include "game/options_menu.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ball/ball.h"
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "board/ghost_run.h"
 #include "board_fixture.h"
 #include "math/random.h"
@@ -169,7 +169,7 @@ TEST_F(GhostFiles, ARecordedRunIsReplayedAtTheSamePlacesTickForTick)
     FakeGame first;
     first.single = true;
     {
-        BoardWarmUp board(&first);
+        RaceBoard board(&first, *FindRace(1));
         board.Start();
         board.EnableAutopilot();
         EXPECT_EQ(board.ghostBall, nullptr);  // no best run yet
@@ -188,7 +188,7 @@ TEST_F(GhostFiles, ARecordedRunIsReplayedAtTheSamePlacesTickForTick)
     FakeGame second;
     second.single = true;
     ASSERT_TRUE(second.best.Load("WARMUP"));
-    BoardWarmUp board(&second);
+    RaceBoard board(&second, *FindRace(1));
     board.Start();
     ASSERT_NE(board.ghostBall, nullptr);
     const std::size_t ticks = recorded.size() + 50;  // past the end the ghost holds at the goal
