@@ -195,6 +195,16 @@ bool LoadingScreen::LoadingAllowed() const
     return true;
 }
 
+bool LoadingScreen::SplashAhead() const
+{
+    for (int k = splashIndex + 1; k <= kLastSplash; ++k) {
+        if (splashPresent[static_cast<std::size_t>(k)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LoadingScreen::StepSplash()
 {
     if (!splashesChecked) {
@@ -204,6 +214,14 @@ void LoadingScreen::StepSplash()
         }
     }
     --splashTimer;
+    if (splashTimer <= 0 && splashIndex <= kLastSplash && !SplashAhead()) {
+        // No splash picture is left to show: the sequence ends here instead of fading to black for one
+        // that does not exist, so the loading screen stays a full, steady picture.
+        splashIndex = kLastSplash + 1;
+        splash.reset();
+        splashShown = false;
+        splashTimer = 999999;
+    }
     if (splashTimer > 0) {
         overlay = std::max(0.0f, overlay - 0.05f);
     } else {

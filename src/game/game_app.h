@@ -68,6 +68,8 @@ public:
     // still to come before it (so with splashes 1-9 present nothing loads before splash 10, and with none
     // loading starts at once).
     bool LoadingAllowed() const;
+    // Whether a splash after the current one exists (the fade to black leads only to a picture).
+    bool SplashAhead() const;
 
     GameApp* game;
     std::unique_ptr<Sprite> loader, loaderGrey, swirl, background;

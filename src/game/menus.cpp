@@ -101,6 +101,14 @@ int MenuNavigator::Step(const std::vector<SteerInput>& pushes, int repeat)
 {
     bool pushed = std::any_of(pushes.begin(), pushes.end(),
                               [](const SteerInput& push) { return push.x != 0.0f || push.y != 0.0f; });
+    if (heldOver) {
+        // A push held when the menu opened (steering in the race before it) is not the player's choice of
+        // this menu: only a push made after letting go counts, however long it is held.
+        if (pushed) {
+            return 0;
+        }
+        heldOver = false;
+    }
     if (delay != 0 && !pushed) {
         delay = 0;
         return 0;
