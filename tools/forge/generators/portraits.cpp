@@ -15,42 +15,58 @@ using namespace style;
 
 constexpr float kPi = 3.14159265f;
 
-// A standing hamster filling a w x h picture; cheering raises its paws.
+// A standing hamster filling a w x h picture, clear of its edges; cheering
+// raises its paws. Seen from the front, slightly turned: a round body with a
+// light belly, pink hands and feet, and the face of its number.
 Image StandingHamster(int index, int width, int height, bool cheering)
 {
     Image image(width, height);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    const Color fur = HamsterFur(index);
-    const Color belly = HamsterBelly(index);
+    const HamsterLook look = LookOf(index);
     const float o = std::max(2.5f, w * 0.025f);
     const float cx = w / 2;
-    image.FillShape(Ellipse(cx, h * 0.95f, w * 0.36f, h * 0.04f), Hex(0x0B1540, 0.25f));
+    image.FillShape(Ellipse(cx, h * 0.93f, w * 0.34f, h * 0.035f), Hex(0x0B1540, 0.25f));
     // Feet.
     for (float side : {-1.0f, 1.0f}) {
-        const Shape foot = Ellipse(cx + side * w * 0.17f, h * 0.92f, w * 0.11f, h * 0.045f);
+        const Shape foot = Ellipse(cx + side * w * 0.17f, h * 0.9f, w * 0.11f, h * 0.04f);
         image.FillShape(Grow(foot, o), kNavy);
         image.FillShape(foot, Hex(0xFFB3C1));
     }
-    const Shape body = Ellipse(cx, h * 0.68f, w * 0.37f, h * 0.27f);
+    // A pear of a body, wider at the hips.
+    const Shape body = Union(Ellipse(cx, h * 0.68f, w * 0.36f, h * 0.25f), Ellipse(cx, h * 0.55f, w * 0.3f, h * 0.2f));
     image.FillShape(Grow(body, o), kNavy);
-    image.FillShape(body, Vertical(Lighter(fur, 0.15f), Darker(fur, 0.15f), h * 0.4f, h * 0.95f));
-    image.FillShape(Ellipse(cx, h * 0.72f, w * 0.24f, h * 0.19f), belly);
-    // Paws: at the chest, or up in the air.
+    image.FillShape(body, Vertical(Lighter(look.fur, 0.15f), Darker(look.fur, 0.15f), h * 0.4f, h * 0.93f));
+    if (look.marking == Marking::Band) {
+        image.FillShape(Intersect(body, RoundBox(0, h * 0.6f, w, h * 0.09f, 2)), look.mark);
+    } else if (look.marking == Marking::Patches) {
+        image.FillShape(Intersect(body, Union(Ellipse(cx - w * 0.28f, h * 0.62f, w * 0.12f, h * 0.1f),
+                                              Ellipse(cx + w * 0.3f, h * 0.78f, w * 0.1f, h * 0.08f))),
+                        look.mark);
+    }
+    image.FillShape(Ellipse(cx, h * 0.71f, w * 0.23f, h * 0.18f), Vertical(Lighter(look.belly, 0.3f), look.belly, h * 0.55f, h * 0.9f));
+    // Hands: at the chest, or up in the air (kept inside the picture).
     for (float side : {-1.0f, 1.0f}) {
-        const Shape paw = cheering ? Segment(cx + side * w * 0.28f, h * 0.55f, cx + side * w * 0.42f, h * 0.3f, w * 0.06f)
-                                   : Ellipse(cx + side * w * 0.13f, h * 0.6f, w * 0.07f, h * 0.05f);
-        image.FillShape(Grow(paw, o), kNavy);
-        image.FillShape(paw, cheering ? fur : Hex(0xFFB3C1));
         if (cheering) {
-            image.FillShape(Circle(cx + side * w * 0.42f, h * 0.29f, w * 0.055f), Hex(0xFFB3C1));
+            const float hx = cx + side * w * 0.36f;
+            const float hy = h * 0.3f;
+            const Shape arm = Segment(cx + side * w * 0.24f, h * 0.52f, hx, hy, w * 0.055f);
+            image.FillShape(Grow(arm, o), kNavy);
+            image.FillShape(arm, look.fur);
+            const Shape hand = Circle(hx, hy, w * 0.05f);
+            image.FillShape(Grow(hand, o), kNavy);
+            image.FillShape(hand, Hex(0xFFB3C1));
+        } else {
+            const Shape paw = Ellipse(cx + side * w * 0.1f, h * 0.58f, w * 0.065f, h * 0.045f);
+            image.FillShape(Grow(paw, o), kNavy);
+            image.FillShape(paw, Hex(0xFFB3C1));
         }
     }
-    HamsterFace(image, cx, h * 0.33f, w * 0.3f, fur, belly);
+    HamsterFace(image, cx, h * 0.33f, w * 0.3f, index);
     if (index == 9) {
         // The computer's hamster wears a little antenna.
-        image.FillShape(Segment(cx, h * 0.12f, cx, h * 0.03f, 2), kNavy);
-        image.FillShape(Circle(cx, h * 0.03f + 2, 5), kCherry);
+        image.FillShape(Segment(cx, h * 0.1f, cx, h * 0.05f, 2), kNavy);
+        image.FillShape(Circle(cx, h * 0.05f, 5), kCherry);
     }
     return image;
 }
@@ -61,11 +77,11 @@ Image PartyHamster(Typeface& typeface, int choice)
     image.FillShape(Circle(75, 75, 70), Radial(Hex(0xFFFFFF, 0.55f), Hex(0xFFFFFF, 0), 75, 75, 70));
     if (choice == 9) {
         // No controller: the computer plays this hamster.
-        HamsterFace(image, 75, 82, 46, HamsterFur(9), HamsterBelly(9), false);
+        HamsterFace(image, 75, 76, 42, 9, false);
         TextStyle style = Plain(20);
-        DrawText(image, typeface, "COMPUTER", style, 75, 136, Align::Centre, 140);
+        DrawText(image, typeface, "COMPUTER", style, 75, 134, Align::Centre, 140);
     } else {
-        HamsterFace(image, 75, 80, 50, HamsterFur(choice), HamsterBelly(choice));
+        HamsterFace(image, 75, 82, 48, choice);
     }
     return image;
 }

@@ -39,8 +39,8 @@ Image Title(Typeface& typeface)
     DrawText(image, typeface, "QUORBIT", logo, 400, 118, Align::Centre, 700, 170);
     TextStyle tag = Plain(28);
     DrawText(image, typeface, "ROLL, HAMSTER, ROLL!", tag, 400, 212, Align::Centre, 600);
-    BallWithHamster(image, 110, 470, 78, HamsterFur(0), HamsterBelly(0));
-    BallWithHamster(image, 690, 480, 70, HamsterFur(3), HamsterBelly(3));
+    BallWithHamster(image, 110, 470, 78, 0);
+    BallWithHamster(image, 690, 480, 70, 3);
     return image;
 }
 
@@ -292,8 +292,7 @@ Image BigCard(Typeface& typeface, int width, int height, const char* title, Colo
     for (int i = 0; i < balls; ++i) {
         const float spread = balls == 1 ? 0 : (static_cast<float>(i) / static_cast<float>(balls - 1) - 0.5f);
         const float r = balls > 2 ? w * 0.13f : w * 0.17f;
-        BallWithHamster(image, w / 2 + spread * w * 0.55f, h * 0.42f + std::fabs(spread) * h * 0.08f, r, HamsterFur(i * 2 + 1),
-                    HamsterBelly(i * 2 + 1));
+        BallWithHamster(image, w / 2 + spread * w * 0.55f, h * 0.42f + std::fabs(spread) * h * 0.08f, r, i * 2 + 1);
     }
     DrawText(image, typeface, title, Headline(48), w / 2, h * 0.8f, Align::Centre, w - 40, h * 0.2f);
     return image;
@@ -442,7 +441,7 @@ const bool kRegistered = RegisterGenerator("screens", [](ContentSink& sink) {
     {
         Image play(261, 266);
         Panel(play, 8, 8, 245, 250, Hex(0x4CC23A), 36, 5);
-        BallWithHamster(play, 130, 100, 62, HamsterFur(4), HamsterBelly(4));
+        BallWithHamster(play, 130, 100, 62, 4);
         DrawText(play, typeface, "LET'S PLAY!", Headline(40), 130, 212, Align::Centre, 220);
         put("party_letsplay.png", play);
         Image edit(261, 266);

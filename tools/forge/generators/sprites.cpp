@@ -257,7 +257,7 @@ Image BigStar()
 Image LoaderBall(bool grey)
 {
     Image image(128, 128);
-    BallWithHamster(image, 64, 62, 56, HamsterFur(0), HamsterBelly(0));
+    BallWithHamster(image, 64, 62, 56, 0);
     if (grey) {
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
@@ -352,7 +352,7 @@ Image Hammy(int pose)
 {
     Image image(128, 128);
     const float lean = static_cast<float>(pose - 2) * 6;
-    BallWithHamster(image, 64 + lean, 64, 58, HamsterFur(pose - 1), HamsterBelly(pose - 1));
+    BallWithHamster(image, 64 + lean, 64, 58, pose - 1);
     return image;
 }
 
