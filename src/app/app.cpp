@@ -89,8 +89,11 @@ void App::Initialize(const platform::LaunchOptions* options, const char* text)
 
     stepText = "App::Initialize(3)";
     LoadSettings();
+    // The player's own choice is what the settings keep; --windowed only overrides it for this run.
+    fullscreenSetting = fullscreen;
     if (launch.windowed) {
         fullscreen = false;
+        modeFromCommandLine = true;
     }
     RefreshScale();
 
@@ -132,7 +135,7 @@ void App::Initialize(const platform::LaunchOptions* options, const char* text)
 void App::SaveSettings()
 {
     settings->Open();
-    settings->WriteBool("Fullscreen", fullscreen);
+    settings->WriteBool("Fullscreen", modeFromCommandLine ? fullscreenSetting : fullscreen);
     settings->WriteInt("Screen Width", screenWidth);
     settings->WriteInt("Screen Height", screenHeight);
     settings->Close();
@@ -161,6 +164,12 @@ void App::LoadSettings()
 void App::Quit()
 {
     quit = true;
+    // The store stays open from here until the App is destroyed: this save and those the subsystems make
+    // as they go all land in memory, and the store writes its file once, when it is deleted last.
+    if (!settingsHeld) {
+        settingsHeld = true;
+        settings->Open();
+    }
     SaveSettings();
 }
 
@@ -237,7 +246,16 @@ void App::Run()
                 EndDraw();
                 graphics->PresentFrame();
             }
-            lastDraw = source.Now();
+            // The draw clock keeps the schedule of the draws' starts: it moves
+            // on by one interval per draw, so the 5 ms slack lets a draw start
+            // early without raising the long-run rate above drawsPerSecond. A
+            // draw that starts more than an interval late restarts the schedule
+            // at its own start, so slow frames are not followed by a burst.
+            if (static_cast<std::int32_t>(now - lastDraw) < 2 * drawInterval) {
+                lastDraw += static_cast<std::uint32_t>(drawInterval);
+            } else {
+                lastDraw = now;
+            }
         }
     }
 }
@@ -546,6 +564,7 @@ std::string App::GetStep()
 void App::SetFullscreen(bool on)
 {
     fullscreen = on;
+    modeFromCommandLine = false;
     if (graphics != nullptr) {
         graphics->Reset(window.get(), screenWidth, screenHeight, on);
     }

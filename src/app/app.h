@@ -29,6 +29,7 @@
 #include "app/settings_store.h"
 #include "platform/cursor.h"
 #include "platform/launch_options.h"
+#include "platform/safe_text.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 
@@ -67,6 +68,10 @@ public:
     std::uint32_t now = 0;
 };
 
+// The name of a display format given by its Direct3D 8 number ("D3DFMT_R5G6B5" for 23), "(unknown)" for
+// numbers that are no display or texture format. Safe inside a signal handler.
+const char* FormatName(int formatCode);
+
 class App {
 public:
     App();
@@ -80,7 +85,8 @@ public:
     virtual void SaveSettings();                                               // 2
     // Reads those three values that exist (and make sense).
     virtual void LoadSettings();                                               // 3
-    // quit = true, then SaveSettings.
+    // quit = true, then SaveSettings into the store, which stays open until
+    // the App is destroyed, so the file is written once for the whole quit.
     virtual void Quit();                                                       // 4
     // The main loop, until quit.
     virtual void Run();                                                        // 5
@@ -141,7 +147,16 @@ public:
     // A copy of stepText.
     virtual std::string GetStep();                                             // 39
 
-    // Switches between full screen and a window while running.
+    // The fault report's description of the program: the elements PRODUCT, VERSION, RUNTIME, FULLSCREEN,
+    // DXDISPLAY, RESOLUTION, SAFEMODE, OS, DDRAW, D3D8, D3D9, DSOUND, CURRENTOBJECT, CURRENTOPERATION and
+    // EXTENDED_INFO, in that order, as tagged text.
+    std::string CrashInfo() const;
+    // The same into a fixed buffer, without allocating: safe inside a signal handler. The OS and library
+    // texts are those platform::GatherSystemInfo found (empty before it ran).
+    void WriteCrashInfo(platform::SafeText& report) const;
+
+    // Switches between full screen and a window while running: the player's choice (Alt+Enter, the
+    // options screen), kept as the "Fullscreen" setting.
     void SetFullscreen(bool on);
     // The window procedure: one message, handled by the App's table.
     void WindowProcedure(const platform::WindowMessage& message);
@@ -199,6 +214,12 @@ public:
     // Additions of this build.
     platform::LaunchOptions launch;    // a copy of *instance (defaults without one)
     std::int32_t updateLimit = 0;      // --frames: quit after this many updates (0: no limit)
+    // The display mode loaded from the settings, and whether this run's mode is the command line's
+    // (--windowed) rather than the player's: until the player switches (SetFullscreen), the loaded mode is
+    // what is saved, so a command-line option applies to its own run only.
+    bool fullscreenSetting = false;
+    bool modeFromCommandLine = false;
+    bool settingsHeld = false;         // Quit holds the settings store open until the destructor
     LoopSource* loopSource = nullptr;  // null: the system's (simulated when headless)
 
     // Next tick at which the frame-rate sample is taken; one per process.

@@ -13,6 +13,15 @@ namespace platform {
 class Window;
 }
 
+// What a fault report says about the display device. Filled from plain fields only, so it may be asked
+// for inside a signal handler.
+struct AppDisplayFacts {
+    bool present = false;     // false: no device (yet)
+    int formatCode = 0;       // the display format as its Direct3D 8 number (0: unknown)
+    bool colorMode16 = false;
+    bool safeMode = false;
+};
+
 class AppGraphics {
 public:
     virtual ~AppGraphics() = default;
@@ -38,6 +47,9 @@ public:
     virtual Graphics* DrawTarget() = 0;
     // Writes the last drawn frame as a PNG file at path; false when there is no frame to write.
     virtual bool SaveScreenshot(const char* /*path*/) { return false; }
+    // The display facts of a fault report: the back buffer's format in full screen, the desktop's in a
+    // window. Must not allocate or lock (it runs inside the fault handler).
+    virtual AppDisplayFacts DisplayFacts() const { return {}; }
 };
 
 class AppSound {

@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "audio/music_system.h"
 #include "game/game_app.h"
+#include "game/options_menu.h"
+#include "game/high_score_screens.h"
 #include "graphics/font.h"
 #include "graphics/sprite.h"
 #include "input/controller.h"
@@ -53,6 +56,23 @@ void FullScreen(Gadget& gadget)
     gadget.y = 0;
     gadget.width = kScreenWidth;
     gadget.height = kScreenHeight;
+}
+
+// Replaces a screen with the options menu, which returns to the screen its tag names.
+void OpenOptions(Gadget* screen, const char* tag)
+{
+    auto* game = static_cast<GameApp*>(screen->app);
+    const bool exclusive = screen->manager != nullptr && screen->manager->exclusive == screen;
+    if (exclusive) {
+        screen->manager->exclusive = nullptr;
+    }
+    screen->SetFocus(false);
+    screen->Kill();
+    auto* options = new OptionsMenu(game, tag);
+    game->gadgets->Add(options);
+    if (exclusive) {
+        game->gadgets->exclusive = options;
+    }
 }
 
 }  // namespace
@@ -391,8 +411,25 @@ void MainMenu::Activate(int region)
             game->gadgets->exclusive = next;
             break;
         }
+        case 1: {
+            if (game->mainMenu == this) {
+                game->mainMenu = nullptr;
+            }
+            if (manager != nullptr && manager->exclusive == this) {
+                manager->exclusive = nullptr;
+            }
+            Kill();
+            game->gadgets->Add(new HighScoreList(game, false));
+            break;
+        }
+        case 2:
+            if (game->mainMenu == this) {
+                game->mainMenu = nullptr;
+            }
+            OpenOptions(this, "MAIN");
+            break;
         case 3: OpenChoice("textures\\reallyquit.png", true); break;
-        default: break;  // high scores and options come with their screens
+        default: break;
     }
 }
 
@@ -414,10 +451,35 @@ GameMenu::GameMenu(GameApp* owner)
         AddRegion(region);
     }
     owner->timeTrialRace = -1;
+    owner->hamster[0] = -1;
 }
 
 void GameMenu::Activate(int region)
 {
+    if (region == kPracticeRegion) {
+        if (manager != nullptr && manager->exclusive == this) {
+            manager->exclusive = nullptr;
+        }
+        Kill();
+        game->gadgets->Add(new PracticeMenu(game));
+        return;
+    }
+    if (region == 0 || region == 1) {
+        if (region == 1 && !game->mirrorUnlocked) {
+            pending = Pending::Locked;
+            OpenChoice("textures\\noremix.png", false);
+            return;
+        }
+        game->players[0].inactive = false;
+        game->mirror = region == 1;
+        if (game->SavedTournamentUsable()) {
+            pending = Pending::Continue;
+            OpenChoice("textures\\continuetournament.png", true);
+        } else {
+            OpenSkillMenu();
+        }
+        return;
+    }
     if (region == 4) {
         auto* next = new MainMenu(game);
         if (manager != nullptr && manager->exclusive == this) {
@@ -428,7 +490,40 @@ void GameMenu::Activate(int region)
         game->gadgets->Add(next);
         game->gadgets->exclusive = next;
     }
-    // Tournament, mirror tournament, time trials and party come with their screens.
+    // Time trials and party come with their screens.
+}
+
+void GameMenu::OpenSkillMenu()
+{
+    if (manager != nullptr && manager->exclusive == this) {
+        manager->exclusive = nullptr;
+    }
+    Kill();
+    auto* next = new SkillMenu(game);
+    game->gadgets->Add(next);
+    game->gadgets->exclusive = next;
+}
+
+void GameMenu::DialogResult(const std::string& result)
+{
+    Pending was = pending;
+    pending = Pending::None;
+    PictureMenu::DialogResult(result);
+    if (was != Pending::Continue) {
+        return;
+    }
+    if (result == "YES") {
+        if (manager != nullptr && manager->exclusive == this) {
+            manager->exclusive = nullptr;
+        }
+        Kill();
+        if (!game->ContinueTournament()) {
+            game->ShowTitle(false);
+            game->ShowMainMenu();
+        }
+    } else {
+        OpenSkillMenu();
+    }
 }
 
 SkillMenu::SkillMenu(GameApp* owner)
@@ -444,10 +539,15 @@ SkillMenu::SkillMenu(GameApp* owner)
 void SkillMenu::Activate(int region)
 {
     constexpr int kSkills[] = {1, 0, 2};
-    if (region >= 0 && region < 3) {
-        game->skill = kSkills[region];
+    if (region < 0 || region >= 3) {
+        return;
     }
-    // The tournament screen that follows comes with the tournament.
+    game->skill = kSkills[region];
+    if (manager != nullptr && manager->exclusive == this) {
+        manager->exclusive = nullptr;
+    }
+    Kill();
+    game->StartTournament();
 }
 
 SingleRacePauseMenu::SingleRacePauseMenu(GameApp* owner)
@@ -467,13 +567,14 @@ void SingleRacePauseMenu::Activate(int region)
             Kill();
             game->Resume();
             break;
+        case 2: OpenOptions(this, "PAUSETT"); break;
         case 3:
             Kill();
             game->EndPlay(false);
             game->ShowTitle(false);
             game->ShowMainMenu();
             break;
-        default: break;  // restart and options come with time trials and the options screen
+        default: break;  // restart comes with time trials
     }
 }
 
@@ -492,20 +593,29 @@ void TournamentPauseMenu::Activate(int region)
     if (region == 0) {
         Kill();
         game->Resume();
+    } else if (region == 1) {
+        OpenOptions(this, "PAUSETOURNEY");
     } else if (region == 2) {
         OpenChoice("textures\\reallyquittourney.png", true);
     }
-    // Options come with the options screen.
 }
 
 void TournamentPauseMenu::DialogResult(const std::string& result)
 {
     if (result == "YES") {
-        // The tournament screen's lost state comes with the tournament; until then the main menu follows.
+        // Abandoning the race takes it back: the tournament screen before it, its start clock, score 0.
         Kill();
-        game->EndPlay(true);
-        game->ShowTitle(false);
-        game->ShowMainMenu();
+        if (game->music1 != nullptr) {
+            game->music1->FadeOut(1.0f);
+        }
+        game->FadeOutMusic(0.5f);
+        if (!game->TakeBackRace()) {
+            // Race 1 of a fresh tournament: nothing to take back; its screen comes again.
+            if (game->series != nullptr) {
+                game->ShowTournamentScreen(true, true);
+                game->players[0].score = 0;
+            }
+        }
         return;
     }
     PictureMenu::DialogResult(result);
@@ -526,6 +636,8 @@ void RumblePauseMenu::Activate(int region)
     if (region == 0) {
         Kill();
         game->Resume();
+    } else if (region == 1) {
+        OpenOptions(this, "PAUSERR");
     } else if (region == 2) {
         // The arena chooser comes with party mode; until then the main menu follows.
         Kill();
@@ -786,15 +898,16 @@ void PracticePauseMenu::Activate(const std::string& id)
     } else if (id == "RESTART") {
         Kill();
         game->Resume();
-        int race = game->series != nullptr ? game->series->raceIndex : 0;
+        int race = game->series != nullptr ? std::max(0, game->series->raceIndex - 1) : 0;
         game->StartPractice(race);
     } else if (id == "BACK") {
         Kill();
         game->EndPlay(false);
         game->ShowTitle(false);
         game->gadgets->Add(new PracticeMenu(game));
+    } else if (id == "OP") {
+        OpenOptions(this, "PAUSEPRACTICE");
     }
-    // "OP": the options screen comes with the options.
 }
 
 // --- practice menu
@@ -846,11 +959,18 @@ PracticeMenu::PracticeMenu(GameApp* owner) : ListMenu(owner)
 {
     name = "Practice Menu";
     SetHeader("CHOOSE A PRACTICE RACE!");
+    bool spacerDue = false;
     for (std::size_t i = 0; i < std::size(kPracticeEntries); ++i) {
         const PracticeEntry& entry = kPracticeEntries[i];
-        if (entry.spacerBefore) {
+        spacerDue = spacerDue || entry.spacerBefore;
+        // A race whose board does not exist yet is not offered at all.
+        if (owner->raceHasBoard && !owner->raceHasBoard(static_cast<int>(i) + 1)) {
+            continue;
+        }
+        if (spacerDue && !items.empty()) {
             AddSpacer(10);
         }
+        spacerDue = false;
         bool open = entry.race == 0 || owner->raceUnlocked[static_cast<std::size_t>(entry.race)];
         if (open) {
             AddItem(entry.label, std::to_string(i).c_str(), entry.colour, entry.picture);
@@ -893,7 +1013,7 @@ void PracticeMenu::Activate(const std::string& id)
         return;
     }
     int race = std::atoi(id.c_str());
-    if (race < 0 || race >= GameApp::kRaces) {
+    if (race < 0 || race >= GameApp::kRaces || !game->raceHasBoard || !game->raceHasBoard(race + 1)) {
         return;
     }
     Kill();

@@ -115,11 +115,17 @@ public:
     void DialogResult(const std::string& result) override;
 };
 
-// The game menu: tournament, mirror tournament, time trials, party, back.
+// The game menu: tournament, mirror tournament, time trials, party, back, and practice.
 class GameMenu : public PictureMenu {
 public:
+    static constexpr int kPracticeRegion = 5;
     explicit GameMenu(GameApp* owner);
     void Activate(int region) override;
+    void DialogResult(const std::string& result) override;
+    void OpenSkillMenu();
+
+    enum class Pending { None, Locked, Continue };
+    Pending pending = Pending::None;
 };
 
 // The skill menu: normal, easy, hard; each sets the skill.

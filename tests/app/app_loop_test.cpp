@@ -135,6 +135,34 @@ TEST(AppLoopTest, FrameRateTextOncePerSecondOnlyWithComputeFps)
     }
 }
 
+// Draws are capped at drawsPerSecond counted from each draw's start, so a
+// draw that takes most of its interval still comes round 75 times a second
+// (a cap counted from the draw's end would give 1000 / (draw + 8) a second),
+// and an instant draw is not repeated more often than that. Updates keep
+// their own rate whatever the draws cost; a draw longer than its interval
+// comes as soon as the updates due after it have run.
+TEST(AppLoopTest, DrawsCappedAtTheirRateFromEachDrawsStart)
+{
+    struct Case {
+        std::uint32_t drawMs;
+        int minDraws, maxDraws;   // in ten seconds
+    } cases[] = {{0, 745, 770}, {5, 745, 770}, {10, 745, 770}, {20, 420, 500}};
+    for (const Case& c : cases) {
+        LoopApp app;
+        app.Device().onPresent = [&] { app.source.now += c.drawMs; };
+        app.source.onYield = [&] {
+            ++app.source.now;
+            if (app.source.now >= 10000) {
+                app.quit = true;
+            }
+        };
+        app.Run();
+        EXPECT_GE(app.Device().presents, c.minDraws) << c.drawMs;
+        EXPECT_LE(app.Device().presents, c.maxDraws) << c.drawMs;
+        EXPECT_NEAR(app.updateCount, 909, 3) << c.drawMs;
+    }
+}
+
 TEST(AppLoopTest, NoDrawingWhileAFullScreenApplicationIsInactive)
 {
     struct Case {
