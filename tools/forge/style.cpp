@@ -29,6 +29,7 @@ void Panel(Image& image, float x, float y, float width, float height, Color base
 TextStyle Headline(int size)
 {
     TextStyle style;
+    style.face = Face::DisplayBold;
     style.size = size;
     style.top = Hex(0xFFF58A);
     style.bottom = Hex(0xFF9A1F);
@@ -41,6 +42,7 @@ TextStyle Headline(int size)
 TextStyle Plain(int size)
 {
     TextStyle style = Headline(size);
+    style.face = Face::SansBold;
     style.top = Hex(0xFFFFFF);
     style.bottom = Hex(0xDDEBFF);
     return style;
@@ -80,14 +82,18 @@ void Button(Image& image, Typeface& typeface, float x, float y, float width, flo
         start = end + 1;
     }
     const float lineHeight = (height - 2 * inset) / static_cast<float>(lines.size());
-    const int size = static_cast<int>(std::min(lineHeight * 0.62f, 40.0f));
+    // Small buttons with two lines give each line nearly its whole share and a thin outline, so that the
+    // letters stay legible; big ones keep room around the label.
+    const bool small = lineHeight < 22;
+    const int size = static_cast<int>(small ? lineHeight * 0.92f : std::min(lineHeight * 0.62f, 40.0f));
     TextStyle text = Plain(size);
-    text.outlineWidth = std::max(1.5f, static_cast<float>(size) * 0.09f);
-    text.shadowDrop = 2;
+    text.outlineWidth = small ? 1.2f : std::max(1.5f, static_cast<float>(size) * 0.09f);
+    text.shadowDrop = small ? 0 : 2;
+    text.shadow.a = small ? 0 : text.shadow.a;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         DrawText(image, typeface, lines[i], text, x + width / 2,
-                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre, width - 2 * inset - 10,
-                 lineHeight + 2);
+                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre,
+                 width - 2 * inset - (small ? 6 : 10), lineHeight + (small ? 3 : 2));
     }
 }
 
@@ -272,6 +278,13 @@ void HamsterFace(Image& image, float cx, float cy, float r, int index, bool happ
     image.FillShape(Grow(teeth, lw * 0.8f), Hex(0x5A2A2A));
     image.FillShape(teeth, kWhite);
     image.FillShape(Segment(cx, ny + r * 0.16f, cx, ny + r * 0.26f, lw * 0.5f), Hex(0xB8A8A0));
+}
+
+Image KeptOffBorder(const Image& drawn, int margin)
+{
+    Image out(drawn.Width(), drawn.Height());
+    out.Draw(drawn.Scaled(drawn.Width() - 2 * margin, drawn.Height() - 2 * margin), margin, margin);
+    return out;
 }
 
 void BallWithHamster(Image& image, float cx, float cy, float r, int index)

@@ -93,6 +93,11 @@ void BallWithHamster(Image& image, float cx, float cy, float r, int index);
 Color HamsterFur(int index);
 Color HamsterBelly(int index);
 
+// The drawing shrunk about its centre so that a margin pixels wide stays
+// clear all round: a cut-out picture ends in its own soft edge, not in a
+// straight cut where its canvas stops.
+Image KeptOffBorder(const Image& drawn, int margin = 2);
+
 // A small deterministic random number generator for scattering decorations.
 class Dice {
 public:

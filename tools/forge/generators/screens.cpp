@@ -340,19 +340,23 @@ Image Controller(Typeface& typeface, int kind)
     return image;
 }
 
+// An arena's icon: the platform over the drop in the colours of the race of
+// the same number, its emblem standing on it, three balls and the number.
 Image ArenaTile(Typeface& typeface, int arena)
 {
     Image image(121, 121);
-    const Color base = Hex(arena % 3 == 0 ? 0xF2405B : arena % 3 == 1 ? 0xFF8A1E : 0x9B5CF0);
-    Panel(image, 4, 4, 113, 113, base, 18, 3);
-    image.FillShape(Ellipse(60, 74, 40, 16), Hex(0x16225C, 0.5f));
-    image.FillShape(Ellipse(60, 70, 38, 14), Vertical(Hex(0x8BE86A), Hex(0x2FA83A), 56, 84));
+    const Color top = RaceColourTop(arena), bottom = RaceColourBottom(arena);
+    Panel(image, 4, 4, 113, 113, bottom, 18, 3);
+    RaceMotif(image, arena, 62, 14, 46, Hex(0xFFFFFF, 0.85f));
+    image.FillShape(Ellipse(60, 84, 44, 17), Hex(0x16225C, 0.5f));
+    image.FillShape(Ellipse(60, 80, 42, 15), Vertical(Lighter(top, 0.35f), Darker(top, 0.1f), 65, 95));
     for (int i = 0; i < 3; ++i) {
-        image.FillShape(Circle(44 + static_cast<float>(i) * 16, 62, 7), Radial(Hex(0xFFFFFF, 0.6f), Hex(0x9FDCFF, 0.8f), 44 + static_cast<float>(i) * 16, 60, 7));
+        const float bx = 42 + static_cast<float>(i) * 18;
+        image.FillShape(Circle(bx, 72, 7.5f), Radial(Hex(0xFFFFFF, 0.7f), Hex(0x9FDCFF, 0.85f), bx - 2, 70, 7.5f));
     }
-    TextStyle number = Headline(40);
+    TextStyle number = Headline(38);
     number.outlineWidth = 4;
-    DrawText(image, typeface, std::to_string(arena + 1), number, 60, 32, Align::Centre, 100);
+    DrawText(image, typeface, std::to_string(arena + 1), number, 34, 34, Align::Centre, 50);
     return image;
 }
 
