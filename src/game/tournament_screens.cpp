@@ -53,6 +53,11 @@ void DrawCentredNatural(Sprite* sprite, float cx, float cy, const Colour& colour
 
 }  // namespace
 
+const char* TournamentRacePicture(int race)
+{
+    return race >= 1 && race <= 15 ? kRacePictures[race - 1] : nullptr;
+}
+
 // --- TournamentScreen
 
 TournamentScreen::TournamentScreen(GameApp* owner, bool startMusic)
