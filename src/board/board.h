@@ -202,6 +202,8 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    // The result panels go on without a press (a run with nobody at the controls).
+    bool pressOnByItself = false;
 
     // --- time trials (board_ghost.cpp)
     // The translucent ball that replays the best run; only drawn, never in balls.
