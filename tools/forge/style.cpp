@@ -63,7 +63,7 @@ Image Caption(Typeface& typeface, std::string_view text, int width, int height, 
 }
 
 void Button(Image& image, Typeface& typeface, float x, float y, float width, float height, std::string_view label,
-            Color base)
+            Color base, float labelLeft)
 {
     const float inset = std::min(6.0f, std::min(width, height) * 0.08f);
     const float radius = (height - 2 * inset) / 2;
@@ -85,9 +85,9 @@ void Button(Image& image, Typeface& typeface, float x, float y, float width, flo
     text.outlineWidth = std::max(1.5f, static_cast<float>(size) * 0.09f);
     text.shadowDrop = 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        DrawText(image, typeface, lines[i], text, x + width / 2,
-                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre, width - 2 * inset - 10,
-                 lineHeight + 2);
+        DrawText(image, typeface, lines[i], text, x + (width + labelLeft) / 2,
+                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre,
+                 width - labelLeft - 2 * inset - 10, lineHeight + 2);
     }
 }
 
