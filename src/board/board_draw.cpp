@@ -137,6 +137,7 @@ void Board::DrawBalls(Graphics* graphics) {
     if (device != nullptr) {
         device->SetDepthWrite(true);
     }
+    DrawGhost();
     for (Ball* ball : sorted) {
         ball->Draw();
     }
