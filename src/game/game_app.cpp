@@ -482,7 +482,7 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     stepText = "Initialize(23)";
     settings->Close();
     stepText = "Initialize(25)";
-    skipDelay = launch.practice >= 0 || launch.headless;
+    skipDelay = launch.practice >= 0 || launch.timeTrial >= 1 || launch.headless;
     LoadResources();
     stepText = "Initialize(26)";
 }
@@ -727,11 +727,11 @@ void GameApp::Update()
             skill = launch.tournament;
             mirror = launch.mirror;
             StartTournament();
-        } else if (int race = TimeTrialWord(); race >= 1 && race <= kRaces) {
+        } else if (launch.timeTrial >= 1 && launch.timeTrial <= kRaces) {
             noControl[0] = false;
             players[0].inactive = false;
-            timeTrialRace = race - 1;
-            StartSingleRace(race - 1);
+            timeTrialRace = launch.timeTrial - 1;
+            StartSingleRace(launch.timeTrial - 1);
         } else {
             ShowTitle(true);
             OpenFirstScreen();
@@ -739,28 +739,20 @@ void GameApp::Update()
     }
 }
 
-int GameApp::TimeTrialWord() const
-{
-    // "--timetrial N" among the other words: time trial N (1-15) right after loading.
-    const std::string words = commandLine != nullptr ? *commandLine : std::string();
-    const std::size_t at = words.find("--timetrial ");
-    return at == std::string::npos ? 0 : std::atoi(words.c_str() + at + 12);
-}
-
 void GameApp::OpenFirstScreen()
 {
-    // "--open options", "--open controls" or "--open timetrials" among the other words starts on that screen
-    // (for looking at a screen without steering there); otherwise the main menu.
-    const std::string words = commandLine != nullptr ? *commandLine : std::string();
-    if (words.find("--open options") != std::string::npos || words.find("--open controls") != std::string::npos) {
+    // "--open options", "--open controls" or "--open timetrials" starts on that screen (for looking at a
+    // screen without steering there); otherwise the main menu.
+    const std::string& screen = launch.openScreen;
+    if (screen == "options" || screen == "controls") {
         auto* options = new OptionsMenu(this, "MAIN");
         gadgets->Add(options);
-        if (words.find("--open controls") != std::string::npos) {
+        if (screen == "controls") {
             options->Activate(OptionsMenu::kControls);
         }
         return;
     }
-    if (words.find("--open timetrials") != std::string::npos) {
+    if (screen == "timetrials") {
         gadgets->Add(new TimeTrialsScreen(this));
         return;
     }
@@ -771,7 +763,7 @@ void GameApp::Run()
 {
     App::Run();
     // A run that stopped before the race ended (--frames) still answers.
-    if (launch.practice >= 0) {
+    if (launch.practice >= 0 || launch.timeTrial >= 1) {
         ReportRaceEnd(0, false, 0);
     }
     if (launch.tournament >= 0 && launch.autopilot && !autopilotReported) {

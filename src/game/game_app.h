@@ -149,8 +149,6 @@ public:
     void ShowMainMenu();
     // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
     void OpenFirstScreen();
-    // The race number of "--timetrial N" among the other words, 0 without one.
-    int TimeTrialWord() const;
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;

@@ -37,6 +37,8 @@ const char* CommandLineUsage()
            "  --autopilot        let the computer steer player 1 and print its result\n"
            "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
            "  --mirror           with --tournament: the mirror tournament\n"
+           "  --timetrial N      start time trial N (1 to 15) straight after loading\n"
+           "  --open SCREEN      start on the options, controls or timetrials screen\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
            "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
            "  --crash-report FILE  show the fault report in FILE, nothing else\n"
@@ -101,6 +103,22 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             if (text != nullptr &&
                 (!ParseNumber(text, options.practice) || options.practice < 1 || options.practice > kRaceCount)) {
                 fail("--practice needs a race number from 1 to 15, not \"" + std::string(text) + "\"");
+            }
+        } else if (arg == "--timetrial") {
+            const char* text = needValue("a race number");
+            if (text != nullptr &&
+                (!ParseNumber(text, options.timeTrial) || options.timeTrial < 1 || options.timeTrial > kRaceCount)) {
+                fail("--timetrial needs a race number from 1 to 15, not \"" + std::string(text) + "\"");
+            }
+        } else if (arg == "--open") {
+            const char* text = needValue("a screen (options, controls or timetrials)");
+            if (text != nullptr) {
+                const std::string_view screen(text);
+                if (screen != "options" && screen != "controls" && screen != "timetrials") {
+                    fail("--open needs options, controls or timetrials, not \"" + std::string(text) + "\"");
+                } else {
+                    options.openScreen = text;
+                }
             }
         } else if (arg == "--players") {
             const char* text = needValue("a number of players");
