@@ -332,6 +332,7 @@ GameApp::GameApp()
         board->Start();
         if (game.launch.autopilot) {
             board->EnableAutopilot();
+            board->pressOnByItself = game.launch.headless;
         }
         BuiltRace built;
         built.times = &board->raceData;
@@ -482,7 +483,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     stepText = "Initialize(23)";
     settings->Close();
     stepText = "Initialize(25)";
-    skipDelay = launch.practice >= 0 || launch.timeTrial >= 1 || launch.headless;
+    skipDelay = launch.practice >= 0 || launch.tournament >= 0 || launch.timeTrial >= 1 || !launch.screen.empty() ||
+                launch.headless;
     LoadResources();
     stepText = "Initialize(26)";
 }
@@ -722,6 +724,8 @@ void GameApp::Update()
         if (launch.practice >= 1 && launch.practice <= kRaces) {
             noControl[0] = false;
             StartPractice(launch.practice - 1);
+        } else if (!launch.screen.empty()) {
+            ShowScreenToLookAt(launch.screen);
         } else if (launch.tournament >= 0) {
             noControl[0] = false;
             skill = launch.tournament;
@@ -734,29 +738,9 @@ void GameApp::Update()
             StartSingleRace(launch.timeTrial - 1);
         } else {
             ShowTitle(true);
-            OpenFirstScreen();
+            ShowMainMenu();
         }
     }
-}
-
-void GameApp::OpenFirstScreen()
-{
-    // "--open options", "--open controls" or "--open timetrials" starts on that screen (for looking at a
-    // screen without steering there); otherwise the main menu.
-    const std::string& screen = launch.openScreen;
-    if (screen == "options" || screen == "controls") {
-        auto* options = new OptionsMenu(this, "MAIN");
-        gadgets->Add(options);
-        if (screen == "controls") {
-            options->Activate(OptionsMenu::kControls);
-        }
-        return;
-    }
-    if (screen == "timetrials") {
-        gadgets->Add(new TimeTrialsScreen(this));
-        return;
-    }
-    ShowMainMenu();
 }
 
 void GameApp::Run()
@@ -1524,6 +1508,63 @@ bool GameApp::TakeBackRace()
     players[0].clock = (index >= 1 ? series->raceClock[static_cast<std::size_t>(index)] : 0) + extra;
     players[0].score = 0;
     return true;
+}
+
+void GameApp::ShowScreenToLookAt(const std::string& screen)
+{
+    ShowTitle(true);
+    if (screen == "options" || screen == "controls") {
+        auto* options = new OptionsMenu(this, "MAIN");
+        gadgets->Add(options);
+        if (screen == "controls") {
+            options->Activate(OptionsMenu::kControls);
+        }
+        return;
+    }
+    if (screen == "timetrials") {
+        gadgets->Add(new TimeTrialsScreen(this));
+        return;
+    }
+    if (screen == "highscores") {
+        gadgets->Add(new HighScoreList(this, false));
+        return;
+    }
+    if (screen == "nameentry") {
+        players[0].score = static_cast<float>(highScores.ScoreAt(2) + 1);
+        hamster[0] = std::max(0, hamster[0]);
+        gadgets->Add(new HighScoreEntry(this, 0));
+        return;
+    }
+    // The hamster chooser and the winner screen belong to a tournament.
+    if (screen == "hamsters") {
+        hamster[0] = -1;
+    }
+    skill = std::max(0, launch.tournament);
+    mirror = launch.mirror;
+    StartTournament();
+    if (screen == "timeup") {
+        // Race 1 with two seconds on the clock, so that it runs out soon after the start.
+        for (int i = 0; i < gadgets->gadgets.Count(); ++i) {
+            if (auto* list = dynamic_cast<TournamentScreen*>(gadgets->gadgets.Get<Gadget>(i))) {
+                list->Kill();
+            }
+        }
+        hamster[0] = std::max(0, hamster[0]);
+        StartNextTournamentRace();
+        players[0].clock = 200;
+        return;
+    }
+    if (screen == "winner") {
+        for (int i = 0; i < gadgets->gadgets.Count(); ++i) {
+            if (auto* list = dynamic_cast<TournamentScreen*>(gadgets->gadgets.Get<Gadget>(i))) {
+                list->Kill();
+            }
+        }
+        hamster[0] = std::max(0, hamster[0]);
+        players[0].score = 123456;
+        players[0].breakCount = 12;
+        gadgets->Add(new WinnerScreen(this));
+    }
 }
 
 void GameApp::ShowHighScorePath()

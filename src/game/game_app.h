@@ -140,6 +140,8 @@ public:
     bool TakeBackRace();
     // After a tournament ends (won or lost): the name entry when player 1's score qualifies, else the list.
     void ShowHighScorePath();
+    // Opens one of the screens named by --screen straight after loading, in a state worth looking at.
+    void ShowScreenToLookAt(const std::string& screen);
     // The high-score file's place in the user's data directory ("" when there is none).
     static std::string HighScorePath();
     // A pause menu's resume: the board runs again and takes the focus.
@@ -147,8 +149,6 @@ public:
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
     void ShowTitle(bool withIntro) override;
     void ShowMainMenu();
-    // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
-    void OpenFirstScreen();
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;

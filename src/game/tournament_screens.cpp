@@ -569,7 +569,7 @@ void WinnerScreen::Update()
         }
     }
     if (tick > 200533) {
-        const bool pressed = game->ActionPressed(0) || game->launch.autopilot;
+        const bool pressed = game->ActionPressed(0) || (game->launch.autopilot && game->launch.headless);
         if (pressed) {
             fadingOut = true;
         }

@@ -38,8 +38,9 @@ const char* CommandLineUsage()
            "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
            "  --mirror           with --tournament: the mirror tournament\n"
            "  --timetrial N      start time trial N (1 to 15) straight after loading\n"
-           "  --open SCREEN      start on the options, controls or timetrials screen\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
+           "  --screen NAME      open a screen straight after loading, to look at it (highscores,\n"
+           "                     nameentry, hamsters, winner, timeup, options, controls, timetrials)\n"
            "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
            "  --crash-report FILE  show the fault report in FILE, nothing else\n"
            "  -TEXTUREDIR        read textures from that folder of the content first\n";
@@ -110,16 +111,6 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                 (!ParseNumber(text, options.timeTrial) || options.timeTrial < 1 || options.timeTrial > kRaceCount)) {
                 fail("--timetrial needs a race number from 1 to 15, not \"" + std::string(text) + "\"");
             }
-        } else if (arg == "--open") {
-            const char* text = needValue("a screen (options, controls or timetrials)");
-            if (text != nullptr) {
-                const std::string_view screen(text);
-                if (screen != "options" && screen != "controls" && screen != "timetrials") {
-                    fail("--open needs options, controls or timetrials, not \"" + std::string(text) + "\"");
-                } else {
-                    options.openScreen = text;
-                }
-            }
         } else if (arg == "--players") {
             const char* text = needValue("a number of players");
             if (text != nullptr && (!ParseNumber(text, options.players) || options.players < 1 || options.players > 2)) {
@@ -133,6 +124,19 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
         } else if (arg == "--crash-report") {
             if (const char* file = needValue("a report file")) {
                 options.crashReport = file;
+            }
+        } else if (arg == "--screen") {
+            const char* text = needValue("a screen name");
+            if (text != nullptr) {
+                const std::string_view screen(text);
+                if (screen == "highscores" || screen == "nameentry" || screen == "hamsters" || screen == "winner" ||
+                    screen == "timeup" || screen == "options" || screen == "controls" || screen == "timetrials") {
+                    options.screen = text;
+                } else {
+                    fail("--screen needs highscores, nameentry, hamsters, winner, timeup, options, controls or timetrials, "
+                         "not \"" + std::string(text) +
+                         "\"");
+                }
             }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {
