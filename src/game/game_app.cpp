@@ -669,7 +669,9 @@ void GameApp::FinishLoad()
                 }
                 material.material.diffuse = {1, 1, 1, 1};
                 material.material.ambient = {1, 1, 1, 1};
-                material.material.emissive = {0.5f, 0.5f, 0.5f, 1};
+                // Some light of its own keeps the hamster bright in shade; not so much that the sun stops
+                // modelling its round body and head.
+                material.material.emissive = {0.3f, 0.3f, 0.3f, 1};
                 material.reflect = 0;
             }
         }
