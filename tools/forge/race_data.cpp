@@ -33,8 +33,8 @@ constexpr std::optional<RaceTimes> kNotTimed = std::nullopt;
 const RaceTimesRow kRaceTimes[] = {
     // 1 Warm-Up: the autopilot rolls its route at full keyboard force without a fall in 34.5 s.
     {1, RaceTimes{90, 42, 33, 38, 45, 55, -1}},
-    // 2 Beginner
-    {2, kNotTimed},
+    // 2 Beginner: the autopilot rolls its route round every bumper without a fall in 39.75 s.
+    {2, RaceTimes{100, 48, 38, 44, 52, 63, -1}},
     // 3 Intermediate
     {3, kNotTimed},
     // 4 Dizzy
