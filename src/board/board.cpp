@@ -76,6 +76,7 @@ Board::Board(BoardGame* owner) : Gadget(owner != nullptr ? owner->GetApp() : nul
 }
 
 Board::~Board() {
+    StopLoops();
     delete raceText;
     raceText = nullptr;
     if (world) {
@@ -201,6 +202,8 @@ void Board::Start() {
             game->FadeInSong(musicName, 2.0f);
         }
     }
+    // 7. The ghost of the best run.
+    StartGhost();
 }
 
 // ---- placing ------------------------------------------------------------------------------------------------
@@ -311,6 +314,7 @@ void Board::AddObjectCollider(LevelObject& object) {
     CollisionMesh& child = collision->AddChild();
     child.BuildFromWorld(*object.world);
     object.collider = &child;
+    object.colliderSlot = DetachableCollider(*collision, &child);
 }
 
 LevelObject* Board::ObjectOfTouch(const TouchRecord& touch) const {
@@ -578,6 +582,8 @@ void Board::UpdateClock() {
 }
 
 void Board::UpdateBalls() {
+    // The ghost run follows the balls' previous tick (so the sample matches what was drawn).
+    RecordGhost();
     // 1. The balls of the race.
     for (std::size_t i = 0; i < balls.size();) {
         Ball* ball = balls[i];
@@ -719,6 +725,7 @@ Vector3 Board::ControlVector(int playerIndex) {
 void Board::StepFinish(PlayerSlot& player) {
     switch (player.finishStage) {
     case 1:
+        NoteGhostFinish(player);
         player.finishDelay = 150;
         player.finishStage = 2;
         break;
@@ -861,9 +868,24 @@ void Board::CountLostBall(int player) {
     }
 }
 
-void Board::AddStarPuff(const Vector3&, const Vector3&) {}
+const EffectArt& Board::Art() {
+    if (!effectArtFound) {
+        effectArt.star = game->FindSprite("star.png");
+        effectArt.dust = game->FindSprite("dust.png");
+        effectArt.smoke = game->FindSprite("ballburner.png");
+        effectArt.tarBubble = game->FindMesh("Meshes\\tarbubble");
+        effectArtFound = true;
+    }
+    return effectArt;
+}
 
-void Board::AddTarBubble(const Vector3&) {}
+void Board::AddStarPuff(const Vector3& position, const Vector3& velocity) {
+    effects.Add(MakeStarPuff(Art(), presentationRandom, position, velocity));
+}
+
+void Board::AddTarBubble(const Vector3& position) {
+    effects.Add(std::make_unique<TarBubble>(Art().tarBubble, presentationRandom, position));
+}
 
 void Board::PlaySound(std::string_view soundName, const Vector3& at, float volume) {
     std::string full = "sounds\\";
@@ -871,7 +893,6 @@ void Board::PlaySound(std::string_view soundName, const Vector3& at, float volum
     game->PlaySound(full, &at, volume);
 }
 
-void Board::SetLoopVolumes(Ball&, float, float) {}
 
 void Board::MoveCameraAnchor(Ball&, const Vector3&, const Vector3&) {}
 

@@ -28,6 +28,8 @@
 #include "board/board_game.h"
 #include "board/camera.h"
 #include "board/effect_list.h"
+#include "board/effects.h"
+#include "math/random.h"
 #include "board/machinery/machine.h"
 #include "board/race_catalogue.h"
 #include "world/collision_mesh.h"
@@ -175,6 +177,11 @@ public:
     std::unique_ptr<FlagCloth> flagCloth;  // made for the first flag point
     std::vector<LevelObject*> polled;
     EffectList effects;
+    // The presentation's own generator (how effects look and fade); the simulation never reads it, so
+    // what is shown cannot change what happens.
+    Random presentationRandom;
+    // The pictures and mesh the effects draw with, found on first use.
+    const EffectArt& Art();
 
     // --- race state
     int tickCount = 0;
@@ -194,6 +201,23 @@ public:
     bool firstUpdate = true;
     bool ended = false;  // the board has handed control to the next screen
 
+    EffectArt effectArt;
+    bool effectArtFound = false;
+
+    // --- the balls' looping sounds (board_sounds.cpp): the simulation sets their levels, the draw plays them
+    struct BallLoops {
+        const Ball* ball = nullptr;
+        int roll = -1;     // the game's loop handles (-1: none yet)
+        int sizzle = -1;
+        float rollLevel = 0.0f;
+        float sizzleLevel = 0.0f;
+    };
+    std::vector<BallLoops> ballLoops;
+    // Gives every ball's loops the levels its last tick asked for, heard where the ball is (silent while
+    // paused); starts a loop the first time it is heard.
+    void PresentLoops();
+    void StopLoops();
+
     // --- camera
     Camera camera;
     CameraPlacement placement;
@@ -202,6 +226,20 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    // The result panels go on without a press (a run with nobody at the controls).
+    bool pressOnByItself = false;
+
+    // --- time trials (board_ghost.cpp)
+    // The translucent ball that replays the best run; only drawn, never in balls.
+    std::unique_ptr<Ball> ghostBall;
+    // Start: a time trial with a best run rewinds it and makes the ghost ball.
+    void StartGhost();
+    // Each tick: player 1's ball into the recording (until the goal, whose clock becomes the run's time),
+    // the best run one sample on.
+    void RecordGhost();
+    void DrawGhost();
+    // Player 1 reached the goal: the recording's time is the clock now.
+    void NoteGhostFinish(const PlayerSlot& player);
 
     // What the region rules remember of a ball: the "once" regions it has used and its tar state.
     struct RegionMemory {

@@ -74,6 +74,7 @@ void Board::Draw(Graphics* graphics) {
     DrawTopHud(graphics);
     DrawPlayerHud(graphics);
     graphics->Set3D();
+    PresentLoops();
 }
 
 void Board::DrawView(Graphics* graphics, Ball* ball) {
@@ -137,6 +138,7 @@ void Board::DrawBalls(Graphics* graphics) {
     if (device != nullptr) {
         device->SetDepthWrite(true);
     }
+    DrawGhost();
     for (Ball* ball : sorted) {
         ball->Draw();
     }

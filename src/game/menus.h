@@ -27,10 +27,11 @@ inline constexpr int kMenuKeyUp = 1038;
 inline constexpr int kMenuKeyRight = 1039;
 inline constexpr int kMenuKeyDown = 1040;
 
-// The direction-navigation rule: the delay starts at 75; a tick with nothing pushed while the delay runs
-// resets it to 0; the controllers count only while the delay is 0 or 1, and a sent code sets it to the
-// repeat interval. So a first push moves at once, a held push repeats every `repeat` ticks, and a push
-// held when a menu opens waits for its release or 75 ticks.
+// The direction-navigation rule: a push held when the menu opens waits for its release (however long it
+// is held: a key or stick still held from steering in a race must not scroll the menu that follows); then
+// the delay starts at 75; a tick with nothing pushed while the delay runs resets it to 0; the controllers
+// count only while the delay is 0 or 1, and a sent code sets it to the repeat interval. So a first push
+// moves at once and a held push repeats every `repeat` ticks.
 class MenuNavigator {
 public:
     static constexpr int kOpeningDelay = 75;
@@ -39,6 +40,7 @@ public:
     int Step(const std::vector<SteerInput>& pushes, int repeat);
 
     int delay = kOpeningDelay;
+    bool heldOver = true;  // until the first tick with nothing pushed
 };
 
 // The key code of one controller's direction: straight down, up, left or right; 0 for none or a diagonal.
@@ -189,8 +191,11 @@ public:
     void SetHeader(const char* text) { header = text; }
     int SelectedIndex() const { return selection; }
     void Select(int index) { selection = index; }
-    // The item under a screen point (with the scroll offset), or -1.
+    // The item under a screen point (with the scroll offset), or -1; only lines in the window count.
     int ItemAt(float px, float py) const;
+    // The line lies wholly in the window (a scrolling list shows only those).
+    bool ItemShown(const Item& item) const;
+    float HeaderStripHeight() const;
 
     GameApp* game;
     Font* font = nullptr;
@@ -209,6 +214,12 @@ public:
     bool arming = true;
     MenuNavigator navigator;
     float blockX = 0, blockTop = 0;
+    // The lines' window (between the title picture's motto and the bottom), the header strip, and where
+    // the labels' letters lie on a line (their top below the y drawn at, and their height).
+    float windowTop = 0, windowBottom = 0;
+    float headerHeight = 0;
+    float inkTop = 0, inkHeight = 0;
+    bool scrollPlaced = false;
 };
 
 // The practice pause menu: resume, restart, options, quit the race.
@@ -223,10 +234,6 @@ class PracticeMenu : public ListMenu {
 public:
     explicit PracticeMenu(GameApp* owner);
     void Activate(const std::string& id) override;
-    // The list's layout; a list taller than the screen starts scrolled so its header and first race show.
-    void Layout() override;
-
-    bool scrollPlaced = false;
 };
 
 // A notice with a title, a wrapped message and an "OKAY!" button.
