@@ -3,26 +3,9 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text_case.h"
 
 namespace {
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool DroppedFromContent(int byte)
 {
@@ -111,7 +94,7 @@ std::unique_ptr<Tag> TagReader::Next()
             tagStart = content.size();
             content.push_back('<');
         } else if (byte == '>') {
-            bool closes = collecting && EqualNoCase(tagText, closing);
+            bool closes = collecting && text::EqualsNoCase(tagText, closing);
             collecting = false;
             if (closes) {
                 content.resize(tagStart);

@@ -1,5 +1,6 @@
 // Module music on the platform mixer.
 #include "audio/music_system.h"
+#include "platform/text_case.h"
 
 #include "app/app.h"
 #include "app/debug_log.h"
@@ -8,7 +9,6 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
-#include <strings.h>
 
 namespace {
 
@@ -109,7 +109,7 @@ void MusicPlayer::Play(const char* name, bool loop)
     const Song* found = nullptr;
     for (const Song& song : songs_)
     {
-        if (strcasecmp(song.name.c_str(), name != nullptr ? name : "") == 0)
+        if (text::EqualsNoCase(song.name, name != nullptr ? name : ""))
         {
             found = &song;
             break;

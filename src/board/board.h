@@ -2,9 +2,10 @@
 //
 // A board owns the level's mesh world and collision world, the balls of the players and of the level, the
 // level objects, the race clock and start countdown, every player's finish sequence, the camera, the HUD,
-// the effects and the race overlays. Each level is a subclass that supplies its files, colours, song and
-// objects from the race catalogue; the board reaches the game only through BoardGame, and the balls reach
-// the board through BallHost and BallStage, which it implements.
+// the effects and the race overlays. A race is a RaceBoard (race_board.h) built from its catalogue row; a level
+// with behaviour of its own derives from it in its file under levels/. The board reaches the game only through
+// BoardGame, the balls reach it through BallHost and BallStage, which it implements, and level objects through
+// their MachineContext. Nothing here asks which race it is: what differs between races is catalogue data.
 //
 // Durations are update ticks (88 a second); clocks are hundredths. Update never draws. Draw places the
 // camera (which smooths the balls' follow points) and takes the shaking GO's offsets from gRandom, so a drawn
@@ -27,13 +28,15 @@
 #include "board/board_game.h"
 #include "board/camera.h"
 #include "board/effect_list.h"
+#include "board/effects.h"
+#include "math/random.h"
+#include "board/machinery/machine.h"
 #include "board/race_catalogue.h"
 #include "world/collision_mesh.h"
 #include "world/mesh_world.h"
 
 class Autopilot;
 class FlagCloth;
-class LevelObject;
 class MouseTrap;
 class RaceOverlay;
 
@@ -67,7 +70,7 @@ public:
     virtual void DrawWorldLate(Graphics* graphics);
     virtual void DrawPlayerHud(Graphics* graphics);
     virtual void DrawTopHud(Graphics* graphics);
-    // BallHost's report of a touched region; the generic rules (board_regions.cpp).
+    // BallHost's report of a touched region; the generic rules (regions/generic_rules.cpp).
     void OnRegion(Ball& ball, const TouchRecord& touch) override;
     void OnBallBroken(Ball& ball) override;
     virtual void ControlBall(PlayerSlot& player);
@@ -90,8 +93,13 @@ public:
     void SetLevel(std::unique_ptr<MeshWorld> world);
     // The autopilot steers player 1 along the level's route path ("ROUTE").
     void EnableAutopilot();
-    // Fills name, title, level name, colours, race data, song and practice unlock from the catalogue row.
-    void ApplyCatalogue(const RaceInfo& info);
+    // Fills name, title, level name, colours, camera, final-race and start flags, race data, song and practice
+    // unlock from the catalogue row.
+    void ApplyCatalogue(const RaceInfo& row);
+    // The machine whose collider holds the touched node, or null.
+    LevelObject* ObjectOfTouch(const TouchRecord& touch) const;
+    // The goal region's rule for one ball.
+    void ReachGoal(Ball& ball);
 
     // --- mode questions
     bool IsPractice() const;
@@ -149,6 +157,7 @@ public:
     bool firstGoal = false;
     bool finalRace = false;
     int raceNumber = 0;  // the catalogue row (0: a board built in code)
+    const RaceInfo* info = nullptr;  // the catalogue row, or null
 
     // --- players and balls
     std::vector<PlayerSlot*> players;
@@ -160,6 +169,7 @@ public:
     Ball* currentBall = nullptr;
 
     // --- level objects
+    MachineContext machines{*this};  // what the level objects see of the board
     std::vector<std::unique_ptr<LevelObject>> machinery;
     std::vector<SafeSpot> safeSpots;
     std::vector<MouseTrap*> mouseTraps;
@@ -167,6 +177,11 @@ public:
     std::unique_ptr<FlagCloth> flagCloth;  // made for the first flag point
     std::vector<LevelObject*> polled;
     EffectList effects;
+    // The presentation's own generator (how effects look and fade); the simulation never reads it, so
+    // what is shown cannot change what happens.
+    Random presentationRandom;
+    // The pictures and mesh the effects draw with, found on first use.
+    const EffectArt& Art();
 
     // --- race state
     int tickCount = 0;
@@ -186,6 +201,9 @@ public:
     bool firstUpdate = true;
     bool ended = false;  // the board has handed control to the next screen
 
+    EffectArt effectArt;
+    bool effectArtFound = false;
+
     // --- camera
     Camera camera;
     CameraPlacement placement;
@@ -194,6 +212,20 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    // The result panels go on without a press (a run with nobody at the controls).
+    bool pressOnByItself = false;
+
+    // --- time trials (board_ghost.cpp)
+    // The translucent ball that replays the best run; only drawn, never in balls.
+    std::unique_ptr<Ball> ghostBall;
+    // Start: a time trial with a best run rewinds it and makes the ghost ball.
+    void StartGhost();
+    // Each tick: player 1's ball into the recording (until the goal, whose clock becomes the run's time),
+    // the best run one sample on.
+    void RecordGhost();
+    void DrawGhost();
+    // Player 1 reached the goal: the recording's time is the clock now.
+    void NoteGhostFinish(const PlayerSlot& player);
 
     // What the region rules remember of a ball: the "once" regions it has used and its tar state.
     struct RegionMemory {
@@ -211,8 +243,6 @@ protected:
     void AddOverlay(std::unique_ptr<RaceOverlay> overlay);
     // Adds a level object's collision tree to the collision world (as a new child mirroring its world).
     void AddObjectCollider(LevelObject& object);
-    // The machine whose collider holds the touched node, or null.
-    LevelObject* ObjectOfTouch(const TouchRecord& touch) const;
     void PlacePlayerBalls();
     void CollectSafeSpots();
     void CreateMouseTraps();
@@ -221,8 +251,6 @@ protected:
     void DrawView(Graphics* graphics, Ball* ball);
     void DrawClock(Graphics* graphics, float cx, int clock);
     void SetTrace(const char* text);
-    // The goal region's rule for one ball.
-    void ReachGoal(Ball& ball);
 
     // The projection of a screen offset onto the steering plane, for ControlVector: the screen directions
     // of the current view carried onto the plane (right and down of the screen as world directions).

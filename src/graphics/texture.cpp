@@ -1,9 +1,9 @@
 // Texture loading with shared copies, directory search and file-built mip chains.
 #include "graphics/texture.h"
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <optional>
-#include <strings.h>
 
 #include "app/debug_log.h"
 #include "graphics/graphics.h"
@@ -220,7 +220,7 @@ Texture* Graphics::LoadTexture(const char* textureName, bool share)
     const char* wanted = textureName != nullptr ? textureName : "";
     if (share) {
         for (const std::unique_ptr<Texture>& texture : textures) {
-            if (strcasecmp(texture->name.c_str(), wanted) == 0) {
+            if (text::EqualsNoCase(texture->name, wanted)) {
                 texture->refCount++;
                 return texture.get();
             }
