@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/app_services.h"
+#include "app/frame_profile.h"
 #include "app/gadget.h"
 #include "app/settings_store.h"
 #include "platform/cursor.h"
@@ -199,6 +200,7 @@ public:
     // Additions of this build.
     platform::LaunchOptions launch;    // a copy of *instance (defaults without one)
     std::int32_t updateLimit = 0;      // --frames: quit after this many updates (0: no limit)
+    std::unique_ptr<FrameProfile> profile;  // --profile: when frames were shown and what they cost
     LoopSource* loopSource = nullptr;  // null: the system's (simulated when headless)
 
     // Next tick at which the frame-rate sample is taken; one per process.

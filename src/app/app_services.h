@@ -38,6 +38,9 @@ public:
     virtual Graphics* DrawTarget() = 0;
     // Writes the last drawn frame as a PNG file at path; false when there is no frame to write.
     virtual bool SaveScreenshot(const char* /*path*/) { return false; }
+    // Measures the passes of the next frame (the device waits for the driver at each pass boundary, so a
+    // measured frame is slower than a plain one); off again with false.
+    virtual void MeasureNextFrame(bool /*on*/) {}
 };
 
 class AppSound {

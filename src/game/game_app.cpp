@@ -133,6 +133,9 @@ void RaceSeries::NextRace()
         return;
     }
     app->raceStarted = true;
+    if (app->profile) {
+        app->profile->RaceChosen();
+    }
     app->gadgets->Add(board);
 }
 
@@ -439,8 +442,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     if (launch.headless && launch.autopilot && updateLimit == 0) {
         updateLimit = kAutopilotTickLimit;
     }
-    // "--players 2" among the other words: races are run by two players on one split screen.
-    if (commandLine != nullptr && commandLine->find("--players 2") != std::string::npos) {
+    // "--players 2": races are run by two players on one split screen.
+    if (launch.players == 2) {
         party = true;
     }
     stepText = "Initialize(4)";
@@ -737,6 +740,14 @@ void GameApp::Update()
 void GameApp::Run()
 {
     App::Run();
+    if (profile) {
+        std::string report = profile->Report();
+        if (Graphics* gfx = Gfx(); gfx != nullptr && gfx->Device() != nullptr) {
+            report += platform::FormatProfile(gfx->Device()->Profile());
+        }
+        std::fputs(report.c_str(), stdout);
+        std::fflush(stdout);
+    }
     // A run that stopped before the race ended (--frames) still answers.
     if (launch.practice >= 0) {
         ReportRaceEnd(0, false, 0);

@@ -24,7 +24,7 @@ bool ParseNumber(const char* text, Number& out)
 const char* CommandLineUsage()
 {
     return "usage: quorbit [--data DIR] [--windowed] [--headless] [--frames N] [--seed N] [--practice N]\n"
-           "               [--autopilot] [--screenshot FILE] [-OPTIONTEXT]\n";
+           "               [--autopilot] [--screenshot FILE] [--players N] [--profile] [-OPTIONTEXT]\n";
 }
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv)
@@ -74,6 +74,13 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             if (text != nullptr && (!ParseNumber(text, options.practice) || options.practice < 0)) {
                 fail("--practice needs a race number, not \"" + std::string(text) + "\"");
             }
+        } else if (arg == "--players") {
+            const char* text = needValue("a number of players");
+            if (text != nullptr && (!ParseNumber(text, options.players) || options.players < 1 || options.players > 2)) {
+                fail("--players needs 1 or 2, not \"" + std::string(text) + "\"");
+            }
+        } else if (arg == "--profile") {
+            options.profile = true;
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {
                 options.screenshot = file;

@@ -20,6 +20,8 @@ struct LaunchOptions {
     int practice = -1;          // --practice N: start race N straight away (-1: no)
     bool autopilot = false;     // --autopilot: let the autopilot steer
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
+    int players = 1;            // --players N: players on one split screen (1 or 2)
+    bool profile = false;       // --profile: print what the frames cost when the run ends
     std::string commandLine;    // everything else, joined by blanks
     std::string error;          // non-empty when the command line is unusable
 };

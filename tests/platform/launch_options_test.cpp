@@ -16,7 +16,7 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
 {
     platform::LaunchOptions o = Parse({"--data", "/d", "-textures\\hi", "--windowed", "--headless", "--frames", "12",
                                        "--seed", "4294967295", "--practice", "3", "--autopilot", "--screenshot",
-                                       "shot.png", "--unknown", "word"});
+                                       "shot.png", "--players", "2", "--profile", "--unknown", "word"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_TRUE(o.windowed);
@@ -27,12 +27,17 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
     EXPECT_EQ(o.practice, 3);
     EXPECT_TRUE(o.autopilot);
     EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.players, 2);
+    EXPECT_TRUE(o.profile);
+    // Our options never reach the command-line text, whose text after the first '-' names a texture folder.
     EXPECT_EQ(o.commandLine, "-textures\\hi --unknown word");
 
     platform::LaunchOptions none = Parse({});
     EXPECT_EQ(none.error, "");
     EXPECT_EQ(none.frames, 0);
     EXPECT_EQ(none.practice, -1);
+    EXPECT_EQ(none.players, 1);
+    EXPECT_FALSE(none.profile);
     EXPECT_FALSE(none.hasSeed);
     EXPECT_EQ(none.commandLine, "");
 }
@@ -41,7 +46,8 @@ TEST(LaunchOptionsTest, MalformedValuesAreErrors)
 {
     std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--frames", "5x"}, {"--seed", "-1"},
-        {"--practice", ""}, {"--data"}, {"--screenshot"}, {"--seed", "99999999999"},
+        {"--practice", ""}, {"--data"}, {"--screenshot"}, {"--seed", "99999999999"}, {"--players", "3"},
+        {"--players", "0"}, {"--players"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(Parse(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
