@@ -41,6 +41,7 @@ struct PlayerSlot {
     int finishStage = 0;       // 0 - 5
     int finishDelay = 0;
     int partyPoints = 0;
+    int levelReached = 0;      // race number of the last race started, minus one
     char levelName[32] = {};
 };
 
@@ -61,7 +62,8 @@ enum class BoardScreen {
     TimeTrialMenu,
     PartyRaceChooser,
     ArenaChooser,
-    TournamentFinal,
+    TournamentFinal,  // the last tournament race was won: the winner screen
+    TournamentLost,   // the time-up panel has been dismissed: the high-score path
 };
 
 class BoardGame {
@@ -97,6 +99,23 @@ public:
     virtual void SetFlag(std::string_view name) = 0;
     // The time-trial medals earned on a race: bit 0 bronze, bit 1 silver, bit 2 gold, bit 3 the ultimate medal.
     virtual int MedalsEarned(int raceNumber) const = 0;
+    // Records a time-trial medal of a race (0 bronze, 1 silver, 2 gold, 3 the ultimate medal).
+    virtual void EarnMedal(int raceNumber, int medal)
+    {
+        (void)raceNumber;
+        (void)medal;
+    }
+    // The best time-trial time of a race (hundredths; 99999900 when none) and its update.
+    virtual int BestTime(int raceNumber) const
+    {
+        (void)raceNumber;
+        return 99999900;
+    }
+    virtual void SetBestTime(int raceNumber, int hundredths)
+    {
+        (void)raceNumber;
+        (void)hundredths;
+    }
 
     // --- controllers
     // Controller 0 - 3's steering input now.

@@ -12,7 +12,9 @@
 #include "audio/sound_system.h"
 #include "board/board.h"
 #include "board/board_warm_up.h"
+#include "game/high_score_screens.h"
 #include "game/menus.h"
+#include "game/tournament_screens.h"
 #include "game/resource_list.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
@@ -98,46 +100,6 @@ void WriteFlag(SettingsStore& store, const char* name, bool on)
 }
 
 }  // namespace
-
-// --- RaceSeries
-
-RaceSeries::RaceSeries(GameApp* owner, bool partyMode) : app(owner), party(partyMode) {}
-
-RaceSeries::~RaceSeries()
-{
-    if (board == nullptr) {
-        return;
-    }
-    // A board still in the list may be the gadget whose update ended the race: the list deletes it after
-    // that update instead of deleting it here under its own feet.
-    if (app != nullptr && app->gadgets != nullptr && app->gadgets->Contains(board)) {
-        board->Kill();
-    } else {
-        delete board;
-    }
-    board = nullptr;
-}
-
-void RaceSeries::NextRace()
-{
-    if (app == nullptr || raceIndex < 0 || raceIndex >= GameApp::kRaces) {
-        return;
-    }
-    app->levelReached[0] = raceIndex;
-    app->players[0].finished = false;
-    if (app->boardFactory) {
-        board = app->boardFactory(*app, *this);
-    }
-    if (board == nullptr) {
-        gDebugLog.Log("RaceSeries: no board for race %d", raceIndex + 1);
-        return;
-    }
-    app->raceStarted = true;
-    if (app->profile) {
-        app->profile->RaceChosen();
-    }
-    app->gadgets->Add(board);
-}
 
 // --- TitleBackdrop
 
@@ -342,16 +304,20 @@ GameApp::GameApp()
     drawsPerSecond = 75;
     bestTime.fill(kNoBestTime);
     resources.assign(GameResourceList().size(), nullptr);
-    boardFactory = [](GameApp& game, RaceSeries& race) -> Gadget* {
-        std::unique_ptr<Board> board = MakeRaceBoard(race.raceIndex + 1, &game);
+    boardFactory = [](GameApp& game, RaceSeries& race) -> BuiltRace {
+        std::unique_ptr<Board> board = MakeRaceBoard(race.raceIndex, &game);
         if (board == nullptr) {
-            return nullptr;
+            return {};
         }
         board->Start();
         if (game.launch.autopilot) {
             board->EnableAutopilot();
         }
-        return board.release();
+        BuiltRace built;
+        built.times = &board->raceData;
+        built.levelName = board->levelName;
+        built.board = board.release();
+        return built;
     };
     reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
@@ -363,6 +329,9 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    if (highScoresLoaded) {
+        highScores.Save(HighScorePath());
+    }
     series.reset();
     // Screens and boards go before the resources they draw with.
     gadgets.reset();
@@ -440,12 +409,17 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     // A headless autopilot race that never reaches the goal still ends: after ten minutes of game time it
     // answers "unfinished 1".
     if (launch.headless && launch.autopilot && updateLimit == 0) {
-        updateLimit = kAutopilotTickLimit;
+        updateLimit = launch.tournament >= 0 ? kAutopilotTickLimit * (kRaces + 1) : kAutopilotTickLimit;
     }
     // "--players 2": races are run by two players on one split screen.
     if (launch.players == 2) {
         party = true;
     }
+    // The high-score table: the defaults, replaced by the file when it can be read.
+    highScores.entries.clear();
+    highScores.AddDefaults();
+    highScores.Load(HighScorePath());
+    highScoresLoaded = true;
     stepText = "Initialize(4)";
     SetLogicalSize(800, 600);
     stepText = "Initialize(5)";
@@ -730,6 +704,11 @@ void GameApp::Update()
         if (launch.practice >= 1 && launch.practice <= kRaces) {
             noControl[0] = false;
             StartPractice(launch.practice - 1);
+        } else if (launch.tournament >= 0) {
+            noControl[0] = false;
+            skill = launch.tournament;
+            mirror = launch.mirror;
+            StartTournament();
         } else {
             ShowTitle(true);
             ShowMainMenu();
@@ -752,12 +731,68 @@ void GameApp::Run()
     if (launch.practice >= 0) {
         ReportRaceEnd(0, false, 0);
     }
+    if (launch.tournament >= 0 && launch.autopilot && !autopilotReported) {
+        ReportTournamentEnd("stopped");
+    }
     FinishScreenshot();
+}
+
+void GameApp::ReportTournamentEnd(const char* how)
+{
+    if (autopilotReported) {
+        return;
+    }
+    autopilotReported = true;
+    char line[96];
+    const int race = series != nullptr ? series->raceIndex : 0;
+    const int score = static_cast<int>(players[0].score);
+    if (std::string_view(how) == "won") {
+        std::snprintf(line, sizeof line, "tournament %d", score);
+    } else if (std::string_view(how) == "lost") {
+        std::snprintf(line, sizeof line, "tournament lost %d", race);
+    } else {
+        std::snprintf(line, sizeof line, "tournament stopped %d", score);
+    }
+    ReportLine(line);
+    if (launch.headless) {
+        quit = true;
+    }
+}
+
+void GameApp::StartNextTournamentRace()
+{
+    if (series == nullptr) {
+        return;
+    }
+    if (series->NextRace(false)) {
+        return;
+    }
+    // The next race has no board yet: the tournament cannot go on past it.
+    const int race = series->raceIndex + 1;
+    if (launch.autopilot) {
+        ReportLine("race " + std::to_string(race) + " has no board");
+        ReportTournamentEnd("stopped");
+        if (launch.headless) {
+            return;
+        }
+    }
+    ShowTournamentScreen(true, false);
+    char message[128];
+    std::snprintf(message, sizeof message, "Race %d cannot be played yet: its level is still being built.", race);
+    gadgets->Add(new OkayDialog(this, "NOT READY", message, 400));
 }
 
 void GameApp::WatchAutopilotRace()
 {
     if (!launch.autopilot || autopilotReported || !raceStarted) {
+        return;
+    }
+    if (launch.tournament >= 0) {
+        auto* board = series != nullptr ? dynamic_cast<Board*>(series->board) : nullptr;
+        if (board != nullptr && board->timeUp) {
+            ReportLine("race " + std::to_string(series->raceIndex) + " unfinished");
+            ReportTournamentEnd("lost");
+        }
         return;
     }
     auto* board = series != nullptr ? dynamic_cast<Board*>(series->board) : nullptr;
@@ -891,7 +926,7 @@ void GameApp::StartPractice(int race)
     series = std::make_unique<RaceSeries>(this, party);
     series->raceIndex = race;
     series->practice = true;
-    series->NextRace();
+    series->NextRace(false);
 }
 
 void GameApp::Resume()
@@ -1022,7 +1057,7 @@ bool GameApp::SingleRace() const
 
 int GameApp::RaceNumber() const
 {
-    return series != nullptr ? series->raceIndex + 1 : 1;
+    return series != nullptr ? std::max(1, series->raceIndex) : 1;
 }
 
 int GameApp::SkillScale(int base) const
@@ -1267,10 +1302,11 @@ void GameApp::AddScreen(BoardScreen screen)
         case BoardScreen::TournamentPause: gadgets->Add(new TournamentPauseMenu(this)); break;
         case BoardScreen::RumblePause: gadgets->Add(new RumblePauseMenu(this)); break;
         case BoardScreen::PracticeMenu: gadgets->Add(new PracticeMenu(this)); break;
+        case BoardScreen::TournamentFinal: gadgets->Add(new WinnerScreen(this)); break;
+        case BoardScreen::TournamentLost: ShowHighScorePath(); break;
         case BoardScreen::TimeTrialMenu:
         case BoardScreen::PartyRaceChooser:
         case BoardScreen::ArenaChooser:
-        case BoardScreen::TournamentFinal:
             // The screens of these modes come with the modes; until then the race returns to the main menu.
             ShowMainMenu();
             break;
@@ -1279,8 +1315,117 @@ void GameApp::AddScreen(BoardScreen screen)
 
 void GameApp::NextRace()
 {
-    // Tournaments come with their screens: a series that asks for its next race ends at the main menu.
+    if (series == nullptr) {
+        return;
+    }
+    if (launch.autopilot && series->board != nullptr) {
+        char line[64];
+        if (players[0].finished && !players[0].inactive) {
+            std::snprintf(line, sizeof line, "race %d finished %d", series->raceIndex, players[0].clock);
+        } else {
+            std::snprintf(line, sizeof line, "race %d unfinished", series->raceIndex);
+        }
+        ReportLine(line);
+    }
+    series->NextRace(true);
+}
+
+// --- tournament
+
+std::string GameApp::HighScorePath()
+{
+    return platform::ResolveWrite("DATA\\HS.CFG");
+}
+
+void GameApp::ReportLine(const std::string& line)
+{
+    if (reportLine) {
+        reportLine(line);
+    }
+}
+
+void GameApp::StartTournament()
+{
     EndPlay(true);
-    ShowTitle(false);
-    ShowMainMenu();
+    rumble = false;
+    SetRaceActivity();
+    ApplyMirror(mirror);
+    series = std::make_unique<RaceSeries>(this, party);
+    players[0].score = 0;
+    players[0].clock = 0;
+    players[0].extraTime = 0;
+    players[0].breakCount = 0;
+    series->NextRace(true);
+}
+
+bool GameApp::SavedTournamentUsable() const
+{
+    return RaceSeries::ReadSave(TournamentSavePath()).has_value();
+}
+
+bool GameApp::ContinueTournament()
+{
+    EndPlay(true);
+    rumble = false;
+    std::optional<TournamentSave> save = RaceSeries::ReadSave(TournamentSavePath());
+    if (!save) {
+        return false;
+    }
+    players[0].inactive = false;
+    for (std::size_t i = 1; i < players.size(); ++i) {
+        players[i].inactive = true;
+    }
+    series = std::make_unique<RaceSeries>(this, party);
+    series->Apply(*save);
+    SetRaceActivity();
+    players[1].inactive = true;
+    ApplyMirror(mirror);
+    ShowTournamentScreen(true, false);
+    return true;
+}
+
+void GameApp::ShowTournamentScreen(bool startMusic, bool fromWhite)
+{
+    auto* screen = new TournamentScreen(this, startMusic);
+    if (fromWhite) {
+        screen->fade = 1.0f;
+        screen->fadingIn = true;
+    }
+    gadgets->Add(screen);
+}
+
+bool GameApp::TakeBackRace()
+{
+    if (series == nullptr || (series->raceIndex <= 0 && !series->takenBack)) {
+        return false;
+    }
+    int extra = 0;
+    if (series->takenBack) {
+        series->takenBack = false;
+        extra = 3000;
+    } else {
+        --series->raceIndex;
+    }
+    ShowTournamentScreen(true, true);
+    // The clock at the start of the race to be replayed: its record is the end of the race before it.
+    const int index = series->raceIndex;
+    players[0].clock = (index >= 1 ? series->raceClock[static_cast<std::size_t>(index)] : 0) + extra;
+    players[0].score = 0;
+    return true;
+}
+
+void GameApp::ShowHighScorePath()
+{
+    if (launch.autopilot && launch.tournament >= 0) {
+        ReportTournamentEnd(series != nullptr && series->deleteSaveOnDestroy ? "won" : "lost");
+        if (launch.headless) {
+            return;
+        }
+    }
+    const auto score = static_cast<std::int32_t>(players[0].score);
+    if (highScores.Rank(score) == 0) {
+        gadgets->Add(new HighScoreList(this, true));
+    } else {
+        gadgets->Add(new HighScoreEntry(this, 0));
+    }
 }

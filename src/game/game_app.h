@@ -23,6 +23,8 @@
 #include "app/app.h"
 #include "app/gadget.h"
 #include "board/board_game.h"
+#include "game/high_score_table.h"
+#include "game/race_series.h"
 #include "graphics/loader_gadget.h"
 
 class Controller;
@@ -34,33 +36,6 @@ class Sound;
 class SoundSystem;
 class Sprite;
 class Texture;
-
-// The races being played: one practice race, one single race or a tournament. Owns its board gadget.
-class RaceSeries {
-public:
-    RaceSeries(GameApp* owner, bool partyMode);
-    // Removes and deletes the board.
-    ~RaceSeries();
-    RaceSeries(const RaceSeries&) = delete;
-    RaceSeries& operator=(const RaceSeries&) = delete;
-
-    // Builds the board of race raceIndex + 1 through the game's board factory and adds it.
-    void NextRace();
-
-    GameApp* app;
-    int raceIndex = 0;
-    Gadget* board = nullptr;
-    bool practice = false;
-    bool singleRace = false;
-    bool party = false;
-    float skillBonus = 0;
-    std::array<int, 16> raceClock{};
-    std::array<int, 16> raceScore{};
-    int reserved = 0;
-    bool reservedFlag = false;
-    bool takenBack = false;
-    bool deleteSaveOnDestroy = false;
-};
 
 // The title picture behind the main menu (gadget name "Demo").
 class TitleBackdrop : public Gadget {
@@ -140,6 +115,24 @@ public:
     // --- play
     void EndPlay(bool fadeLoadingMusic) override;
     void StartPractice(int race);
+    // A new tournament at the current skill and mirror flag: the tournament screen before race 1.
+    void StartTournament();
+    // The saved tournament: false (nothing changed but play ended) when the save cannot be used.
+    bool ContinueTournament();
+    // Whether "DATA\\TOURNAMENT.SAV" holds a tournament that can be continued.
+    bool SavedTournamentUsable() const;
+    // Creates and adds the tournament screen (which saves the series); with startMusic "TOURNAMENT" fades
+    // in; with fromWhite the screen fades in from a white veil.
+    void ShowTournamentScreen(bool startMusic, bool fromWhite);
+    // The take-back of a race (from the tournament screen, or the pause menu's abandon): the series goes
+    // back one race (or leaves its taken-back state with 30 s more), a new tournament screen is shown and
+    // the clock and score are restored for the race to be replayed. False when there is nothing to take
+    // back.
+    bool TakeBackRace();
+    // After a tournament ends (won or lost): the name entry when player 1's score qualifies, else the list.
+    void ShowHighScorePath();
+    // The high-score file's place in the user's data directory ("" when there is none).
+    static std::string HighScorePath();
     // A pause menu's resume: the board runs again and takes the focus.
     void Resume();
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
@@ -155,6 +148,12 @@ public:
     // A finished or abandoned race seen by the program's own runs: with the autopilot, player 1's result is
     // printed ("finished 1 <hundredths>" or "unfinished 1") and a headless run quits.
     void ReportRaceEnd(int player, bool finished, int hundredths);
+    // A line of the program's own run report (tournaments with the autopilot).
+    void ReportLine(const std::string& line);
+    // The last line of a tournament run by the autopilot ("won", "lost" or "stopped"); a headless run quits.
+    void ReportTournamentEnd(const char* how);
+    // The tournament screen's go: builds the next race, or, when it has no board, says so and stays.
+    void StartNextTournamentRace();
 
     // --- resources
     // The loaded object of resource-list entry index (null when it failed or is not loaded yet).
@@ -234,7 +233,6 @@ public:
     std::array<int, kControllers> actionLatch{};
     std::array<PlayerSlot, 4> players;
     std::array<bool, 4> noControl{};      // the menus clear it for every player they put into play
-    std::array<int, 4> levelReached{};    // race index of the last race started
     bool party = false;
     bool mirror = false;
     bool rumble = false;
@@ -253,8 +251,14 @@ public:
     // Shared texture -> the texture whose image it shows now (their device images are swapped).
     std::vector<std::pair<Texture*, Texture*>> borrowedImages;
 
-    // Builds the board of race number raceIndex + 1 for a series (null when no board can be made).
-    std::function<Gadget*(GameApp& game, RaceSeries& series)> boardFactory;
+    // The five best tournament scores ("DATA\\HS.CFG"; loaded by Initialize, saved after every entry and
+    // when the game ends).
+    HighScoreTable highScores{5};
+    bool highScoresLoaded = false;
+
+    // Builds and starts the board of race number series.raceIndex for a series (no board when none can be
+    // made).
+    std::function<BuiltRace(GameApp& game, RaceSeries& series)> boardFactory;
     // Where ReportRaceEnd writes (stdout by default); tests replace it.
     std::function<void(const std::string& line)> reportLine;
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "audio/music_system.h"
 #include "game/game_app.h"
+#include "game/high_score_screens.h"
 #include "graphics/font.h"
 #include "graphics/sprite.h"
 #include "input/controller.h"
@@ -391,8 +393,19 @@ void MainMenu::Activate(int region)
             game->gadgets->exclusive = next;
             break;
         }
+        case 1: {
+            if (game->mainMenu == this) {
+                game->mainMenu = nullptr;
+            }
+            if (manager != nullptr && manager->exclusive == this) {
+                manager->exclusive = nullptr;
+            }
+            Kill();
+            game->gadgets->Add(new HighScoreList(game, false));
+            break;
+        }
         case 3: OpenChoice("textures\\reallyquit.png", true); break;
-        default: break;  // high scores and options come with their screens
+        default: break;  // options come with their screen
     }
 }
 
@@ -414,10 +427,27 @@ GameMenu::GameMenu(GameApp* owner)
         AddRegion(region);
     }
     owner->timeTrialRace = -1;
+    owner->hamster[0] = -1;
 }
 
 void GameMenu::Activate(int region)
 {
+    if (region == 0 || region == 1) {
+        if (region == 1 && !game->mirrorUnlocked) {
+            pending = Pending::Locked;
+            OpenChoice("textures\\noremix.png", false);
+            return;
+        }
+        game->players[0].inactive = false;
+        game->mirror = region == 1;
+        if (game->SavedTournamentUsable()) {
+            pending = Pending::Continue;
+            OpenChoice("textures\\continuetournament.png", true);
+        } else {
+            OpenSkillMenu();
+        }
+        return;
+    }
     if (region == 4) {
         auto* next = new MainMenu(game);
         if (manager != nullptr && manager->exclusive == this) {
@@ -428,7 +458,40 @@ void GameMenu::Activate(int region)
         game->gadgets->Add(next);
         game->gadgets->exclusive = next;
     }
-    // Tournament, mirror tournament, time trials and party come with their screens.
+    // Time trials and party come with their screens.
+}
+
+void GameMenu::OpenSkillMenu()
+{
+    if (manager != nullptr && manager->exclusive == this) {
+        manager->exclusive = nullptr;
+    }
+    Kill();
+    auto* next = new SkillMenu(game);
+    game->gadgets->Add(next);
+    game->gadgets->exclusive = next;
+}
+
+void GameMenu::DialogResult(const std::string& result)
+{
+    Pending was = pending;
+    pending = Pending::None;
+    PictureMenu::DialogResult(result);
+    if (was != Pending::Continue) {
+        return;
+    }
+    if (result == "YES") {
+        if (manager != nullptr && manager->exclusive == this) {
+            manager->exclusive = nullptr;
+        }
+        Kill();
+        if (!game->ContinueTournament()) {
+            game->ShowTitle(false);
+            game->ShowMainMenu();
+        }
+    } else {
+        OpenSkillMenu();
+    }
 }
 
 SkillMenu::SkillMenu(GameApp* owner)
@@ -444,10 +507,15 @@ SkillMenu::SkillMenu(GameApp* owner)
 void SkillMenu::Activate(int region)
 {
     constexpr int kSkills[] = {1, 0, 2};
-    if (region >= 0 && region < 3) {
-        game->skill = kSkills[region];
+    if (region < 0 || region >= 3) {
+        return;
     }
-    // The tournament screen that follows comes with the tournament.
+    game->skill = kSkills[region];
+    if (manager != nullptr && manager->exclusive == this) {
+        manager->exclusive = nullptr;
+    }
+    Kill();
+    game->StartTournament();
 }
 
 SingleRacePauseMenu::SingleRacePauseMenu(GameApp* owner)
@@ -501,11 +569,19 @@ void TournamentPauseMenu::Activate(int region)
 void TournamentPauseMenu::DialogResult(const std::string& result)
 {
     if (result == "YES") {
-        // The tournament screen's lost state comes with the tournament; until then the main menu follows.
+        // Abandoning the race takes it back: the tournament screen before it, its start clock, score 0.
         Kill();
-        game->EndPlay(true);
-        game->ShowTitle(false);
-        game->ShowMainMenu();
+        if (game->music1 != nullptr) {
+            game->music1->FadeOut(1.0f);
+        }
+        game->FadeOutMusic(0.5f);
+        if (!game->TakeBackRace()) {
+            // Race 1 of a fresh tournament: nothing to take back; its screen comes again.
+            if (game->series != nullptr) {
+                game->ShowTournamentScreen(true, true);
+                game->players[0].score = 0;
+            }
+        }
         return;
     }
     PictureMenu::DialogResult(result);
@@ -786,7 +862,7 @@ void PracticePauseMenu::Activate(const std::string& id)
     } else if (id == "RESTART") {
         Kill();
         game->Resume();
-        int race = game->series != nullptr ? game->series->raceIndex : 0;
+        int race = game->series != nullptr ? std::max(0, game->series->raceIndex - 1) : 0;
         game->StartPractice(race);
     } else if (id == "BACK") {
         Kill();

@@ -120,6 +120,11 @@ class GameMenu : public PictureMenu {
 public:
     explicit GameMenu(GameApp* owner);
     void Activate(int region) override;
+    void DialogResult(const std::string& result) override;
+    void OpenSkillMenu();
+
+    enum class Pending { None, Locked, Continue };
+    Pending pending = Pending::None;
 };
 
 // The skill menu: normal, easy, hard; each sets the skill.

@@ -24,7 +24,8 @@ bool ParseNumber(const char* text, Number& out)
 const char* CommandLineUsage()
 {
     return "usage: quorbit [--data DIR] [--windowed] [--headless] [--frames N] [--seed N] [--practice N]\n"
-           "               [--autopilot] [--screenshot FILE] [--players N] [--profile] [-OPTIONTEXT]\n";
+           "               [--autopilot] [--tournament easy|normal|hard] [--mirror] [--screenshot FILE]\n"
+           "               [--players N] [--profile] [-OPTIONTEXT]\n";
 }
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv)
@@ -56,6 +57,17 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             options.headless = true;
         } else if (arg == "--autopilot") {
             options.autopilot = true;
+        } else if (arg == "--mirror") {
+            options.mirror = true;
+        } else if (arg == "--tournament") {
+            const char* text = needValue("a skill (easy, normal or hard)");
+            if (text != nullptr) {
+                const std::string_view skill(text);
+                options.tournament = skill == "easy" ? 0 : skill == "normal" ? 1 : skill == "hard" ? 2 : -1;
+                if (options.tournament < 0) {
+                    fail("--tournament needs easy, normal or hard, not \"" + std::string(text) + "\"");
+                }
+            }
         } else if (arg == "--frames") {
             const char* text = needValue("a number");
             if (text != nullptr && (!ParseNumber(text, options.frames) || options.frames < 0)) {

@@ -19,6 +19,8 @@ struct LaunchOptions {
     std::uint32_t seed = 0;
     int practice = -1;          // --practice N: start race N straight away (-1: no)
     bool autopilot = false;     // --autopilot: let the autopilot steer
+    int tournament = -1;        // --tournament SKILL: start a tournament straight away (0 easy, 1 normal, 2 hard)
+    bool mirror = false;        // --mirror: that tournament is the mirror tournament
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
     int players = 1;            // --players N: players on one split screen (1 or 2)
     bool profile = false;       // --profile: print what the frames cost when the run ends

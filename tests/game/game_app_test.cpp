@@ -210,7 +210,7 @@ TEST(GameAppRules, PracticeBuildsTheBoardOfTheRaceAfterTheIndex)
     GameApp game;
     int builtFor = -1;
     game.boardFactory = [&builtFor](GameApp& owner, RaceSeries& series) -> Gadget* {
-        builtFor = series.raceIndex + 1;
+        builtFor = series.raceIndex;
         return new Gadget(&owner);
     };
     game.StartPractice(0);
@@ -424,10 +424,10 @@ TEST(PauseMenus, EachModeGetsItsOwnPauseMenuAndResumeRunsTheBoard)
 TEST_F(PracticeFlowTest, RestartBuildsTheSameRaceAgain)
 {
     ASSERT_NE(menu, nullptr);
-    game.series->raceIndex = 0;
+    ASSERT_EQ(game.series->raceIndex, 1);  // the race index is the number of the race being played
     menu->Activate("RESTART");
     ASSERT_NE(game.series, nullptr);
-    EXPECT_EQ(game.series->raceIndex, 0);
+    EXPECT_EQ(game.series->raceIndex, 1);
     EXPECT_NE(game.series->board, board);
     EXPECT_TRUE(board->killed);
 }
