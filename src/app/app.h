@@ -30,6 +30,7 @@
 #include "app/settings_store.h"
 #include "platform/cursor.h"
 #include "platform/launch_options.h"
+#include "platform/safe_text.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 
@@ -67,6 +68,10 @@ public:
     std::uint32_t WindowUnderPointer() override { return 0; }
     std::uint32_t now = 0;
 };
+
+// The name of a display format given by its Direct3D 8 number ("D3DFMT_R5G6B5" for 23), "(unknown)" for
+// numbers that are no display or texture format. Safe inside a signal handler.
+const char* FormatName(int formatCode);
 
 class App {
 public:
@@ -141,6 +146,14 @@ public:
     virtual bool FilterMessage(platform::Window* messageWindow, const platform::WindowMessage& message);  // 38
     // A copy of stepText.
     virtual std::string GetStep();                                             // 39
+
+    // The fault report's description of the program: the elements PRODUCT, VERSION, RUNTIME, FULLSCREEN,
+    // DXDISPLAY, RESOLUTION, SAFEMODE, OS, DDRAW, D3D8, D3D9, DSOUND, CURRENTOBJECT, CURRENTOPERATION and
+    // EXTENDED_INFO, in that order, as tagged text.
+    std::string CrashInfo() const;
+    // The same into a fixed buffer, without allocating: safe inside a signal handler. The OS and library
+    // texts are those platform::GatherSystemInfo found (empty before it ran).
+    void WriteCrashInfo(platform::SafeText& report) const;
 
     // Switches between full screen and a window while running.
     void SetFullscreen(bool on);

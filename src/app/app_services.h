@@ -13,6 +13,15 @@ namespace platform {
 class Window;
 }
 
+// What a fault report says about the display device. Filled from plain fields only, so it may be asked
+// for inside a signal handler.
+struct AppDisplayFacts {
+    bool present = false;     // false: no device (yet)
+    int formatCode = 0;       // the display format as its Direct3D 8 number (0: unknown)
+    bool colorMode16 = false;
+    bool safeMode = false;
+};
+
 class AppGraphics {
 public:
     virtual ~AppGraphics() = default;
@@ -41,6 +50,9 @@ public:
     // Measures the passes of the next frame (the device waits for the driver at each pass boundary, so a
     // measured frame is slower than a plain one); off again with false.
     virtual void MeasureNextFrame(bool /*on*/) {}
+    // The display facts of a fault report: the back buffer's format in full screen, the desktop's in a
+    // window. Must not allocate or lock (it runs inside the fault handler).
+    virtual AppDisplayFacts DisplayFacts() const { return {}; }
 };
 
 class AppSound {

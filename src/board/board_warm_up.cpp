@@ -23,3 +23,7 @@ std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game) {
         return nullptr;
     }
 }
+
+bool RaceBoardBuilt(int race) {
+    return race == 1;
+}

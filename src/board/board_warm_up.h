@@ -13,3 +13,5 @@ public:
 
 // The board of a race number, or null for a race whose board is still to come.
 std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game);
+// Whether a race number has a board that can be played.
+bool RaceBoardBuilt(int race);

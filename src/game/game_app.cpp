@@ -14,6 +14,7 @@
 #include "board/board_warm_up.h"
 #include "game/high_score_screens.h"
 #include "game/menus.h"
+#include "game/options_menu.h"
 #include "game/tournament_screens.h"
 #include "game/resource_list.h"
 #include "graphics/font.h"
@@ -319,6 +320,7 @@ GameApp::GameApp()
         built.board = board.release();
         return built;
     };
+    raceHasBoard = [](int race) { return RaceBoardBuilt(race); };
     reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -454,6 +456,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     for (int i = 0; i < kControllers; ++i) {
         controllers[i] = std::make_unique<Controller>(inputSystem);
         controllers[i]->SetKind(kKinds[i]);
+        // A player steering with the keyboard reads the key set of its own slot.
+        controllers[i]->keySet = i;
     }
     controllers[1]->sensitivity = mouseSensitivity;
     stepText = "Initialize(23)";
@@ -711,9 +715,25 @@ void GameApp::Update()
             StartTournament();
         } else {
             ShowTitle(true);
-            ShowMainMenu();
+            OpenFirstScreen();
         }
     }
+}
+
+void GameApp::OpenFirstScreen()
+{
+    // "--open options", "--open controls" or "--open timetrials" among the other words starts on that screen
+    // (for looking at a screen without steering there); otherwise the main menu.
+    const std::string words = commandLine != nullptr ? *commandLine : std::string();
+    if (words.find("--open options") != std::string::npos || words.find("--open controls") != std::string::npos) {
+        auto* options = new OptionsMenu(this, "MAIN");
+        gadgets->Add(options);
+        if (words.find("--open controls") != std::string::npos) {
+            options->Activate(OptionsMenu::kControls);
+        }
+        return;
+    }
+    ShowMainMenu();
 }
 
 void GameApp::Run()

@@ -138,6 +138,8 @@ public:
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
     void ShowTitle(bool withIntro) override;
     void ShowMainMenu();
+    // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
+    void OpenFirstScreen();
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;
@@ -259,6 +261,9 @@ public:
     // Builds and starts the board of race number series.raceIndex for a series (no board when none can be
     // made).
     std::function<BuiltRace(GameApp& game, RaceSeries& series)> boardFactory;
+    // Whether race number 1-15 has a board to play (the board layer's answer by default); races without one
+    // are not offered.
+    std::function<bool(int race)> raceHasBoard;
     // Where ReportRaceEnd writes (stdout by default); tests replace it.
     std::function<void(const std::string& line)> reportLine;
 

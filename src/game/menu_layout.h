@@ -33,14 +33,16 @@ inline constexpr std::array<Region, 4> kMainMenuRegions{{
     {341, 523, 123, 41, 0.65f},
 }};
 
-// Game menu (also its locked form): tournament, mirror tournament, time trials, party, back.
+// Game menu (also its locked form): tournament, mirror tournament, time trials, party, back, and practice
+// beside back.
 inline constexpr Point kGameMenuBackground{214, 293};
-inline constexpr std::array<Region, 5> kGameMenuRegions{{
+inline constexpr std::array<Region, 6> kGameMenuRegions{{
     {284, 344, 233, 44, 0.75f},
     {305, 384, 192, 44, 0.75f},
     {302, 440, 195, 44, 0.65f},
     {289, 480, 224, 44, 0.65f},
     {364, 537, 74, 26, 0.5f},
+    {444, 537, 124, 26, 0.5f},
 }};
 
 // Skill menu, full screen: normal (selected first), easy, hard.
@@ -220,6 +222,9 @@ inline constexpr std::array<Region, 7> kRemapRegions{{
     {242, 530, 317, 16},
 }};
 inline constexpr float kRemapKeyNameX = 388;
+// The page row below the key rows: which player's keys or which gamepad's buttons the rows edit (the game
+// draws the page's name in it; activating it turns to the next page).
+inline constexpr Region kRemapPageRegion{242, 498, 317, 16};
 
 // High scores: the OK region of the name entry and of the list.
 inline constexpr Region kNameEntryOk{336, 395, 128, 86};

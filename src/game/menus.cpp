@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "audio/music_system.h"
 #include "game/game_app.h"
+#include "game/options_menu.h"
 #include "game/high_score_screens.h"
 #include "graphics/font.h"
 #include "graphics/sprite.h"
@@ -55,6 +56,23 @@ void FullScreen(Gadget& gadget)
     gadget.y = 0;
     gadget.width = kScreenWidth;
     gadget.height = kScreenHeight;
+}
+
+// Replaces a screen with the options menu, which returns to the screen its tag names.
+void OpenOptions(Gadget* screen, const char* tag)
+{
+    auto* game = static_cast<GameApp*>(screen->app);
+    const bool exclusive = screen->manager != nullptr && screen->manager->exclusive == screen;
+    if (exclusive) {
+        screen->manager->exclusive = nullptr;
+    }
+    screen->SetFocus(false);
+    screen->Kill();
+    auto* options = new OptionsMenu(game, tag);
+    game->gadgets->Add(options);
+    if (exclusive) {
+        game->gadgets->exclusive = options;
+    }
 }
 
 }  // namespace
@@ -404,8 +422,14 @@ void MainMenu::Activate(int region)
             game->gadgets->Add(new HighScoreList(game, false));
             break;
         }
+        case 2:
+            if (game->mainMenu == this) {
+                game->mainMenu = nullptr;
+            }
+            OpenOptions(this, "MAIN");
+            break;
         case 3: OpenChoice("textures\\reallyquit.png", true); break;
-        default: break;  // options come with their screen
+        default: break;
     }
 }
 
@@ -432,6 +456,14 @@ GameMenu::GameMenu(GameApp* owner)
 
 void GameMenu::Activate(int region)
 {
+    if (region == kPracticeRegion) {
+        if (manager != nullptr && manager->exclusive == this) {
+            manager->exclusive = nullptr;
+        }
+        Kill();
+        game->gadgets->Add(new PracticeMenu(game));
+        return;
+    }
     if (region == 0 || region == 1) {
         if (region == 1 && !game->mirrorUnlocked) {
             pending = Pending::Locked;
@@ -535,13 +567,14 @@ void SingleRacePauseMenu::Activate(int region)
             Kill();
             game->Resume();
             break;
+        case 2: OpenOptions(this, "PAUSETT"); break;
         case 3:
             Kill();
             game->EndPlay(false);
             game->ShowTitle(false);
             game->ShowMainMenu();
             break;
-        default: break;  // restart and options come with time trials and the options screen
+        default: break;  // restart comes with time trials
     }
 }
 
@@ -560,10 +593,11 @@ void TournamentPauseMenu::Activate(int region)
     if (region == 0) {
         Kill();
         game->Resume();
+    } else if (region == 1) {
+        OpenOptions(this, "PAUSETOURNEY");
     } else if (region == 2) {
         OpenChoice("textures\\reallyquittourney.png", true);
     }
-    // Options come with the options screen.
 }
 
 void TournamentPauseMenu::DialogResult(const std::string& result)
@@ -602,6 +636,8 @@ void RumblePauseMenu::Activate(int region)
     if (region == 0) {
         Kill();
         game->Resume();
+    } else if (region == 1) {
+        OpenOptions(this, "PAUSERR");
     } else if (region == 2) {
         // The arena chooser comes with party mode; until then the main menu follows.
         Kill();
@@ -869,8 +905,9 @@ void PracticePauseMenu::Activate(const std::string& id)
         game->EndPlay(false);
         game->ShowTitle(false);
         game->gadgets->Add(new PracticeMenu(game));
+    } else if (id == "OP") {
+        OpenOptions(this, "PAUSEPRACTICE");
     }
-    // "OP": the options screen comes with the options.
 }
 
 // --- practice menu
@@ -922,11 +959,18 @@ PracticeMenu::PracticeMenu(GameApp* owner) : ListMenu(owner)
 {
     name = "Practice Menu";
     SetHeader("CHOOSE A PRACTICE RACE!");
+    bool spacerDue = false;
     for (std::size_t i = 0; i < std::size(kPracticeEntries); ++i) {
         const PracticeEntry& entry = kPracticeEntries[i];
-        if (entry.spacerBefore) {
+        spacerDue = spacerDue || entry.spacerBefore;
+        // A race whose board does not exist yet is not offered at all.
+        if (owner->raceHasBoard && !owner->raceHasBoard(static_cast<int>(i) + 1)) {
+            continue;
+        }
+        if (spacerDue && !items.empty()) {
             AddSpacer(10);
         }
+        spacerDue = false;
         bool open = entry.race == 0 || owner->raceUnlocked[static_cast<std::size_t>(entry.race)];
         if (open) {
             AddItem(entry.label, std::to_string(i).c_str(), entry.colour, entry.picture);

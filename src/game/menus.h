@@ -115,9 +115,10 @@ public:
     void DialogResult(const std::string& result) override;
 };
 
-// The game menu: tournament, mirror tournament, time trials, party, back.
+// The game menu: tournament, mirror tournament, time trials, party, back, and practice.
 class GameMenu : public PictureMenu {
 public:
+    static constexpr int kPracticeRegion = 5;
     explicit GameMenu(GameApp* owner);
     void Activate(int region) override;
     void DialogResult(const std::string& result) override;

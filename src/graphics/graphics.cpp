@@ -176,6 +176,21 @@ int DisplayFormatPriority(DisplayFormat format)
     return 0;
 }
 
+int Direct3DFormatCode(DisplayFormat format)
+{
+    switch (format) {
+    case DisplayFormat::R8G8B8: return 20;
+    case DisplayFormat::A8R8G8B8: return 21;
+    case DisplayFormat::X8R8G8B8: return 22;
+    case DisplayFormat::R5G6B5: return 23;
+    case DisplayFormat::X1R5G5B5: return 24;
+    case DisplayFormat::A1R5G5B5: return 25;
+    case DisplayFormat::A4R4G4B4: return 26;
+    case DisplayFormat::Unknown: break;
+    }
+    return 0;
+}
+
 bool IsSixteenBit(DisplayFormat format)
 {
     return format == DisplayFormat::R5G6B5 || format == DisplayFormat::X1R5G5B5 ||
@@ -988,4 +1003,14 @@ std::string Graphics::SaveNumberedScreenshot()
         return path;
     }
     return "";
+}
+
+AppDisplayFacts Graphics::DisplayFacts() const
+{
+    AppDisplayFacts facts;
+    facts.present = device_ != nullptr;
+    facts.formatCode = Direct3DFormatCode(fullscreen ? backBufferFormat : FormatOfDepth(desktopMode.bitsPerPixel));
+    facts.colorMode16 = colorMode16;
+    facts.safeMode = safeMode;
+    return facts;
 }

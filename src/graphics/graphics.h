@@ -127,6 +127,8 @@ DisplayFormat FormatOfDepth(int bitsPerPixel);
 // The priority of a format within its depth class (0 = not a display format).
 int DisplayFormatPriority(DisplayFormat format);
 bool IsSixteenBit(DisplayFormat format);
+// The Direct3D 8 number of a display format (0 for Unknown), as fault reports name formats.
+int Direct3DFormatCode(DisplayFormat format);
 
 class Graphics : public AppGraphics {
 public:
@@ -165,6 +167,7 @@ public:
             device_->EnableProfile(on);
         }
     }
+    AppDisplayFacts DisplayFacts() const override;
 
     // The device used when Initialize runs; by default the GL device on the window, or the null device
     // when the window is null. Tests replace it.

@@ -45,11 +45,11 @@ SteerInput Controller::GetSteer() {
     switch (Kind()) {
         case kKeyboard: {
             const Keyboard& keys = *input->GetKeyboard();
-            if (keys.IsHeld(keys.keyUp)) steer.y = -1.0f;
-            if (keys.IsHeld(keys.keyDown)) steer.y = 1.0f;
-            if (keys.IsHeld(keys.keyRight)) {
+            if (keys.IsHeld(keys.Binding(keySet, 0))) steer.y = -1.0f;
+            if (keys.IsHeld(keys.Binding(keySet, 1))) steer.y = 1.0f;
+            if (keys.IsHeld(keys.Binding(keySet, 3))) {
                 steer.x = 1.0f;
-            } else if (keys.IsHeld(keys.keyLeft)) {
+            } else if (keys.IsHeld(keys.Binding(keySet, 2))) {
                 steer.x = -1.0f;
             }
             break;
@@ -83,9 +83,10 @@ bool Controller::IsDown(std::int32_t button) const {
     switch (Kind()) {
         case kKeyboard: {
             const Keyboard& keys = *input->GetKeyboard();
-            if (button == -1) return keys.AnyHeld();
-            if (button == 0) return keys.IsHeld(Keyboard::kSpace);
-            if (button == 1) return keys.IsHeld(keys.keyAction1) || keys.IsHeld(keys.keyAction2);
+            const bool ownSet = keySet > 0;
+            if (button == -1) return ownSet ? keys.AnyOfSetHeld(keySet) : keys.AnyHeld();
+            if (button == 0) return keys.IsHeld(ownSet ? keys.Binding(keySet, 4) : Keyboard::kSpace);
+            if (button == 1) return keys.IsHeld(keys.Binding(keySet, 4)) || keys.IsHeld(keys.Binding(keySet, 5));
             return keys.IsHeld(button);
         }
         case kMouse: {
@@ -97,9 +98,16 @@ bool Controller::IsDown(std::int32_t button) const {
         case kNotConnected:
             return false;
         default: {
-            const Joystick& stick = *input->GetJoystick(chosenKind - kJoystick1);
+            const int slot = chosenKind - kJoystick1;
+            const Joystick& stick = *input->GetJoystick(slot);
+            const std::int32_t action1 = input->PadAction(slot, 0);
+            const std::int32_t action2 = input->PadAction(slot, 1);
             if (button == -1) {
-                return stick.IsHeld(0) || stick.IsHeld(1) || stick.IsHeld(2) || stick.IsHeld(3);
+                return stick.IsHeld(0) || stick.IsHeld(1) || stick.IsHeld(2) || stick.IsHeld(3) ||
+                       stick.IsHeld(action1) || stick.IsHeld(action2);
+            }
+            if (button == 0 || button == 1) {
+                return stick.IsHeld(button == 0 ? action1 : action2);
             }
             return stick.IsHeld(button);
         }

@@ -3,6 +3,9 @@
 // Kinds: 0 not connected, 1 keyboard, 2 mouse/trackball, 4-7 joystick slots 1-4. A joystick kind follows its
 // slot: while the slot has no device plugged in the controller reads as kind 0, "Not Connected", and it comes
 // alive when a device fills the slot.
+//
+// A keyboard controller reads the key set of its keySet (players sharing the keyboard each have one); a
+// joystick controller's action buttons 0 and 1 are the buttons bound to its slot (InputSystem::PadAction).
 #pragma once
 
 #include <cstdint>
@@ -37,11 +40,13 @@ public:
     // previous reading. Joystick: the direction pushed at unit length (below 10% of the range counts as
     // centred). Not connected: (0, 0). Both components times sensitivity.
     SteerInput GetSteer();
-    // Button -1 is "any". Keyboard: 0 Space, 1 either action key, n key code n. Mouse: 0 left, 1 right,
-    // 2 middle. Joystick: -1 any of buttons 0-3, n button n. Not connected: never.
+    // Button -1 is "any". Keyboard: 0 Space, 1 either action key, n key code n (with key set 1-3: -1 any key
+    // of the set, 0 its first action key). Mouse: 0 left, 1 right, 2 middle. Joystick: -1 any of buttons 0-3
+    // or the two bound action buttons, 0 and 1 the bound action buttons, n button n. Not connected: never.
     bool IsDown(std::int32_t button) const;
 
     float sensitivity = 1.0f;
+    int keySet = 0;  // 0-3: the keyboard key set a keyboard controller reads
 
 private:
     InputSystem* input;

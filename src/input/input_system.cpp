@@ -2,12 +2,28 @@
 #include "input/input_system.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/settings_store.h"
 
 #include "input/joystick.h"
 #include "input/keyboard.h"
 #include "platform/input/joystick_device.h"
 #include "platform/input/keyboard_device.h"
 #include "platform/input/mouse_device.h"
+#include "platform/paths.h"
+
+namespace {
+
+std::string PadActionName(int slot, int action) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Pad%dAction%d", slot + 1, action + 1);
+    return name;
+}
+
+}  // namespace
 
 InputSystem::InputSystem(SettingsStore* settingsStore) : settings(settingsStore) {
     std::unique_ptr<platform::KeyboardDevice> keyboardDevice = platform::KeyboardDevice::Create();
@@ -17,12 +33,45 @@ InputSystem::InputSystem(SettingsStore* settingsStore) : settings(settingsStore)
     mouse = platform::MouseDevice::Create();
     joystickSystem = platform::JoystickSystem::Start();
     if (joystickSystem != nullptr) {
+        const std::string& config = platform::GetRoots().config;
+        if (!config.empty()) {
+            const std::string file = (std::filesystem::path(config) / kMappingFile).string();
+            std::error_code error;
+            if (std::filesystem::exists(file, error)) {
+                mappingsAdded = std::max(0, joystickSystem->AddMappingsFromFile(file));
+            }
+        }
         joystickSystem->Update();
         FillFreeSlots();
+    }
+    if (settings != nullptr) {
+        const bool wasOpen = settings->IsOpen();
+        settings->Open();
+        for (int slot = 0; slot < kJoystickSlots; ++slot) {
+            for (int action = 0; action < kPadActions; ++action) {
+                std::int32_t stored = settings->ReadInt(PadActionName(slot, action).c_str(), PadAction(slot, action));
+                SetPadAction(slot, action, stored);
+            }
+        }
+        if (!wasOpen) {
+            settings->Close();
+        }
     }
 }
 
 InputSystem::~InputSystem() {
+    if (settings != nullptr) {
+        const bool wasOpen = settings->IsOpen();
+        settings->Open();
+        for (int slot = 0; slot < kJoystickSlots; ++slot) {
+            for (int action = 0; action < kPadActions; ++action) {
+                settings->WriteInt(PadActionName(slot, action).c_str(), PadAction(slot, action));
+            }
+        }
+        if (!wasOpen) {
+            settings->Close();
+        }
+    }
     // Devices close before the subsystem that opened them.
     for (std::unique_ptr<Joystick>& slot : slots) {
         slot.reset();
@@ -108,3 +157,19 @@ void InputSystem::TakeMouseMotion(int& dx, int& dy) {
 }
 
 unsigned InputSystem::HeldMouseButtons() const { return mouse != nullptr ? mouse->HeldButtons() : 0u; }
+
+std::int32_t InputSystem::PadAction(int slot, int action) const {
+    if (slot < 0 || slot >= kJoystickSlots || action < 0 || action >= kPadActions) {
+        return -1;
+    }
+    return padActions[static_cast<std::size_t>(slot)][static_cast<std::size_t>(action)];
+}
+
+void InputSystem::SetPadAction(int slot, int action, std::int32_t button) {
+    // A stored button outside the device's range keeps the binding it had.
+    if (slot < 0 || slot >= kJoystickSlots || action < 0 || action >= kPadActions || button < 0 ||
+        button >= Joystick::kButtons) {
+        return;
+    }
+    padActions[static_cast<std::size_t>(slot)][static_cast<std::size_t>(action)] = button;
+}

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "app/settings_store.h"
 #include "platform/input/keyboard_device.h"
@@ -54,16 +56,23 @@ const std::array<const char*, Keyboard::kKeyNameCount>& KeyNames() {
     return names;
 }
 
-struct Binding {
+struct StoredBinding {
     const char* setting;
     std::int32_t Keyboard::*field;
 };
 
-constexpr Binding kBindings[] = {
+constexpr StoredBinding kSetZeroBindings[] = {
     {"KeyUp", &Keyboard::keyUp},           {"KeyDown", &Keyboard::keyDown},
     {"KeyLeft", &Keyboard::keyLeft},       {"KeyRight", &Keyboard::keyRight},
     {"KeyAction1", &Keyboard::keyAction1}, {"KeyAction2", &Keyboard::keyAction2},
 };
+
+// The settings name of row `row` of key set 1-3: "Player2KeyUp" ...
+std::string ExtraSetName(int set, int row) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Player%d%s", set + 1, kSetZeroBindings[row].setting);
+    return name;
+}
 
 }  // namespace
 
@@ -75,9 +84,15 @@ Keyboard::Keyboard(SettingsStore* settingsStore, std::unique_ptr<platform::Keybo
     // A store somebody else holds open stays open.
     const bool wasOpen = settings->IsOpen();
     settings->Open();
-    for (const Binding& binding : kBindings) {
+    for (const StoredBinding& binding : kSetZeroBindings) {
         if (settings->Exists(binding.setting)) {
             this->*binding.field = settings->ReadInt(binding.setting, this->*binding.field);
+        }
+    }
+    for (int set = 1; set < kKeySets; ++set) {
+        for (int row = 0; row < kBindings; ++row) {
+            std::int32_t& key = Binding(set, row);
+            key = settings->ReadInt(ExtraSetName(set, row).c_str(), key);
         }
     }
     if (!wasOpen) {
@@ -91,8 +106,13 @@ Keyboard::~Keyboard() {
     }
     const bool wasOpen = settings->IsOpen();
     settings->Open();
-    for (const Binding& binding : kBindings) {
+    for (const StoredBinding& binding : kSetZeroBindings) {
         settings->WriteInt(binding.setting, this->*binding.field);
+    }
+    for (int set = 1; set < kKeySets; ++set) {
+        for (int row = 0; row < kBindings; ++row) {
+            settings->WriteInt(ExtraSetName(set, row).c_str(), Binding(set, row));
+        }
     }
     if (!wasOpen) {
         settings->Close();
@@ -125,4 +145,26 @@ const char* Keyboard::KeyName(std::int32_t code) const {
         return "???";
     }
     return KeyNames()[static_cast<std::size_t>(code)];
+}
+
+std::int32_t& Keyboard::Binding(int set, int row) {
+    row = std::clamp(row, 0, kBindings - 1);
+    set = std::clamp(set, 0, kKeySets - 1);
+    if (set == 0) {
+        return this->*kSetZeroBindings[row].field;
+    }
+    return extraSets[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(row)];
+}
+
+std::int32_t Keyboard::Binding(int set, int row) const {
+    return const_cast<Keyboard*>(this)->Binding(set, row);
+}
+
+bool Keyboard::AnyOfSetHeld(int set) const {
+    for (int row = 0; row < kBindings; ++row) {
+        if (IsHeld(Binding(set, row))) {
+            return true;
+        }
+    }
+    return false;
 }

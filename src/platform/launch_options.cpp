@@ -25,7 +25,7 @@ const char* CommandLineUsage()
 {
     return "usage: quorbit [--data DIR] [--windowed] [--headless] [--frames N] [--seed N] [--practice N]\n"
            "               [--autopilot] [--tournament easy|normal|hard] [--mirror] [--screenshot FILE]\n"
-           "               [--players N] [--profile] [-OPTIONTEXT]\n";
+           "               [--players N] [--profile] [--crash-test] [--crash-report FILE] [-OPTIONTEXT]\n";
 }
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv)
@@ -93,6 +93,12 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             }
         } else if (arg == "--profile") {
             options.profile = true;
+        } else if (arg == "--crash-test") {
+            options.crashTest = true;
+        } else if (arg == "--crash-report") {
+            if (const char* file = needValue("a report file")) {
+                options.crashReport = file;
+            }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {
                 options.screenshot = file;

@@ -24,6 +24,8 @@ struct LaunchOptions {
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
     int players = 1;            // --players N: players on one split screen (1 or 2)
     bool profile = false;       // --profile: print what the frames cost when the run ends
+    bool crashTest = false;     // --crash-test: fault on purpose at the first update
+    std::string crashReport;    // --crash-report FILE: show the fault report in FILE, nothing else
     std::string commandLine;    // everything else, joined by blanks
     std::string error;          // non-empty when the command line is unusable
 };

@@ -12,7 +12,8 @@ namespace {
 
 bool gHeadless = false;
 
-// Whether a box could appear anywhere: a real video driver and a display.
+}  // namespace
+
 bool HasDisplay()
 {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -23,8 +24,6 @@ bool HasDisplay()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
-
-}  // namespace
 
 void SetHeadless(bool headless)
 {

@@ -14,4 +14,7 @@ void ShowMessageBox(const char* caption, const char* text);
 void SetHeadless(bool headless);
 bool IsHeadless();
 
+// Whether a window could appear anywhere: a real video driver (not offscreen or dummy) and a display.
+bool HasDisplay();
+
 }  // namespace platform

@@ -193,6 +193,7 @@ TEST_F(ListMenuTest, ItemsStackFromTheBottomRightAndAreHitWhereTheyAreDrawn)
 
 TEST_F(ListMenuTest, PracticeMenuLocksRacesNotReached)
 {
+    game.raceHasBoard = [](int) { return true; };
     game.raceUnlocked.fill(false);
     game.raceUnlocked[5] = true;  // the tower race
     PracticeMenu menu(&game);
@@ -216,6 +217,26 @@ TEST_F(ListMenuTest, PracticeMenuLocksRacesNotReached)
     // Header strip and first race on screen at the start, whatever the pictures' sizes.
     EXPECT_GE(menu.blockTop - 30 + menu.scrollOffset, 0.0f);
     EXPECT_NE(LockedRaceMessage("DIZZY").find("TO UNLOCK DIZZY RACE, YOU NEED"), std::string::npos);
+}
+
+TEST_F(ListMenuTest, PracticeMenuLeavesOutRacesWithoutABoard)
+{
+    // Only races 1, 2 and 5 have boards; the tower race (5) is locked.
+    game.raceHasBoard = [](int race) { return race == 1 || race == 2 || race == 5; };
+    game.raceUnlocked.fill(false);
+    PracticeMenu menu(&game);
+    std::vector<std::string> shown;
+    int spacers = 0;
+    for (const ListMenu::Item& item : menu.items) {
+        if (item.spacer) {
+            ++spacers;
+        } else {
+            shown.push_back(item.id);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"0", "1", "LOCKED TOWER", "BACK"}));
+    // One spacer before the tower group and one before the previous menu; none for the empty groups.
+    EXPECT_EQ(spacers, 2);
 }
 
 TEST_F(ListMenuTest, LockedRaceOpensTheNoticeAndStays)

@@ -52,7 +52,9 @@ protected:
     }
 
     // A virtual device; returns its instance id and keeps a handle for setting its values.
-    SDL_JoystickID AttachJoystick(const char* name, SDL_JoystickType type, int axes, int buttons, int hats) {
+    // A device without vendor and product ids gets a GUID made from its name, which SDL finds no mapping for.
+    SDL_JoystickID AttachJoystick(const char* name, SDL_JoystickType type, int axes, int buttons, int hats,
+                                  Uint16 vendor = 0, Uint16 product = 0) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = static_cast<Uint16>(type);
@@ -60,6 +62,8 @@ protected:
         desc.nbuttons = static_cast<Uint16>(buttons);
         desc.nhats = static_cast<Uint16>(hats);
         desc.name = name;
+        desc.vendor_id = vendor;
+        desc.product_id = product;
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         SDL_Joystick* handle = SDL_JoystickOpen(index);

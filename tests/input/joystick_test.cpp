@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "input/controller.h"
 #include "input/joystick.h"
 #include "input_fixture.h"
 #include "platform/input/joystick_device.h"
+#include "platform/paths.h"
+#include "support/test_dir.h"
+#include "app/settings_store.h"
 
 namespace {
 
@@ -259,6 +263,87 @@ TEST_F(JoystickInput, GameControllerLayout) {
     EXPECT_EQ(stick.pov, 27000);    // d-pad left
     EXPECT_TRUE(controller.IsDown(-1));
     EXPECT_EQ(controller.GetSteer().x, 1.0f);
+}
+
+// A pad SDL has no mapping for, given one by the mapping file in the config directory: its raw button 5 is the
+// controller's A (classic button 0) and raw axes 2 and 3 its left stick.
+TEST_F(JoystickInput, MappingFileInTheConfigDirectoryMapsAnUnknownPad) {
+    TestDir dir;
+    const platform::Roots saved = platform::GetRoots();
+    platform::SetRoots({"", "", "", dir.Path().string()});
+    const SDL_JoystickID id = AttachJoystick("Odd Pad", SDL_JOYSTICK_TYPE_UNKNOWN, 4, 8, 0, 0x1234, 0x5678);
+    int index = -1;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) index = i;
+    }
+    ASSERT_GE(index, 0);
+    if (SDL_IsGameController(index)) {
+        platform::SetRoots(saved);
+        GTEST_SKIP() << "this SDL already maps the virtual device";
+    }
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    {
+        std::ofstream file(dir / InputSystem::kMappingFile);
+        file << "# a comment line\n";
+        file << "not a mapping at all\n";
+        file << "03000000ffffffff0000000000000000,Other OS Pad,a:b0,platform:Windows,\n";
+        file << guid << ",Odd Pad,a:b5,b:b6,leftx:a2,lefty:a3,platform:Linux,\n";
+    }
+    Start();
+    platform::SetRoots(saved);
+    EXPECT_EQ(input->mappingsAdded, 1);
+    EXPECT_TRUE(SDL_IsGameController(index)) << guid;
+    Controller controller(input.get());
+    controller.SetKind(Controller::kJoystick1);
+    SDL_Joystick* handle = Handle(id);
+    SDL_JoystickSetVirtualButton(handle, 5, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(handle, 2, 32767);
+    input->Update();
+    const Joystick& stick = *input->GetJoystick(0);
+    EXPECT_TRUE(stick.IsHeld(0));   // raw 5 is A
+    EXPECT_FALSE(stick.IsHeld(5));
+    EXPECT_EQ(stick.x, 1000);       // raw axis 2 is the left stick's x
+    EXPECT_EQ(controller.GetSteer().x, 1.0f);
+}
+
+// The two action buttons of a slot may be re-bound; they are saved with the settings and read back.
+TEST_F(JoystickInput, ReboundActionButtonsAreReadAndSaved) {
+    TestDir dir;
+    const platform::Roots saved = platform::GetRoots();
+    platform::SetRoots({"", "", "", dir.Path().string()});
+    SettingsStore store;
+    store.SetKey("Test\\Pads");
+    const SDL_JoystickID id = AttachJoystick("Plain Pad", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 12, 0);
+    Start(&store);
+    EXPECT_EQ(input->PadAction(0, 0), 0);
+    EXPECT_EQ(input->PadAction(0, 1), 1);
+    input->SetPadAction(0, 0, 7);
+    input->SetPadAction(0, 1, 999);  // out of the device's range: kept
+    input->SetPadAction(4, 0, 3);    // no such slot
+    EXPECT_EQ(input->PadAction(0, 1), 1);
+    EXPECT_EQ(input->PadAction(4, 0), -1);
+    Controller controller(input.get());
+    controller.SetKind(Controller::kJoystick1);
+    SDL_Joystick* handle = Handle(id);
+    SDL_JoystickSetVirtualButton(handle, 7, SDL_PRESSED);
+    input->Update();
+    EXPECT_TRUE(controller.IsDown(0));   // action 1 is button 7 now
+    EXPECT_TRUE(controller.IsDown(-1));  // and counts as any
+    EXPECT_FALSE(controller.IsDown(1));
+    SDL_JoystickSetVirtualButton(handle, 7, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(handle, 0, SDL_PRESSED);
+    input->Update();
+    EXPECT_FALSE(controller.IsDown(0));  // button 0 is no longer action 1
+    EXPECT_TRUE(controller.IsDown(-1));  // but still one of the four face buttons
+    SDL_JoystickSetVirtualButton(handle, 0, SDL_RELEASED);
+
+    input.reset();
+    Start(&store);
+    platform::SetRoots(saved);
+    EXPECT_EQ(input->PadAction(0, 0), 7);
+    EXPECT_EQ(input->PadAction(0, 1), 1);
+    input.reset();  // it writes into the store, which goes first
 }
 
 }  // namespace

@@ -259,4 +259,35 @@ TEST_F(KeyboardBindings, AStoreHeldOpenStaysOpen) {
     store.Close();
 }
 
+// A keyboard controller of another player slot reads that slot's own key set, and "any" means only its keys,
+// so players sharing the keyboard do not press for each other.
+TEST_F(KeyboardBindings, EachKeySetSteersItsOwnControllerAndIsSaved) {
+    Start(&store);
+    Controller first(input.get());
+    Controller second(input.get());
+    first.SetKind(Controller::kKeyboard);
+    second.SetKind(Controller::kKeyboard);
+    second.keySet = 1;
+    SendKey(kKeyW, true);  // player 2's up by default
+    input->Update();
+    EXPECT_EQ(second.GetSteer().y, -1.0f);
+    EXPECT_EQ(first.GetSteer().y, 0.0f);
+    EXPECT_TRUE(second.IsDown(-1));
+    EXPECT_TRUE(first.IsDown(-1));  // player 1's any is any key, as before
+    SendKey(kKeyW, false);
+    SendKey(kUp, true);
+    input->Update();
+    EXPECT_FALSE(second.IsDown(-1));
+    EXPECT_EQ(first.GetSteer().y, -1.0f);
+    SendKey(kUp, false);
+    input->Update();
+
+    input->GetKeyboard()->Binding(3, 5) = kKeyA;
+    input.reset();
+    Start(&store);
+    EXPECT_EQ(input->GetKeyboard()->Binding(3, 5), kKeyA);
+    EXPECT_EQ(input->GetKeyboard()->Binding(2, 0), 0x17);  // untouched sets keep their defaults
+}
+
 }  // namespace
+

@@ -55,3 +55,13 @@ TEST(LaunchOptionsTest, MalformedValuesAreErrors)
 }
 
 }  // namespace
+
+TEST(LaunchOptionsTest, FaultReportOptions)
+{
+    platform::LaunchOptions o = Parse({"--crash-test", "--crash-report", "/r/crash-1-2.txt"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.crashTest);
+    EXPECT_EQ(o.crashReport, "/r/crash-1-2.txt");
+    EXPECT_EQ(o.commandLine, "");
+    EXPECT_NE(Parse({"--crash-report"}).error, "");
+}

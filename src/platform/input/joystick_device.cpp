@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/file_io.h"
+
 namespace platform {
 
 std::int32_t ScaleAxis(int value) {
@@ -52,6 +54,23 @@ std::unique_ptr<JoystickSystem> JoystickSystem::Start() {
 JoystickSystem::~JoystickSystem() { SDL_QuitSubSystem(kSubsystems); }
 
 void JoystickSystem::Update() { SDL_JoystickUpdate(); }
+
+int JoystickSystem::AddMappingsFromFile(const std::string& path) {
+    constexpr std::size_t kMaxMappingBytes = 4u << 20;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path, kMaxMappingBytes);
+    if (!bytes.has_value()) {
+        return -1;
+    }
+    if (bytes->empty()) {
+        return 0;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (stream == nullptr) {
+        return -1;
+    }
+    const int added = SDL_GameControllerAddMappingsFromRW(stream, 1);
+    return added < 0 ? 0 : added;
+}
 
 int JoystickSystem::DeviceCount() const {
     const int count = SDL_NumJoysticks();

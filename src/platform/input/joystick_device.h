@@ -42,6 +42,11 @@ public:
 
     // Reads every open device and notices devices plugged in or pulled out since the previous call.
     void Update();
+    // Adds the game-controller mappings of a file in the community mapping database's format (one
+    // "GUID,name,mapping,platform:Linux," line per pad; other platforms' lines and comments are skipped). The
+    // file is read whole up to 4 MiB. Returns the number of mappings added or replaced, -1 when the file
+    // cannot be read or is larger. Devices opened afterwards use them.
+    int AddMappingsFromFile(const std::string& path);
     // Attached devices, in SDL's order, and the stable instance id of each (-1 for an index out of range).
     int DeviceCount() const;
     std::int32_t InstanceIdAt(int deviceIndex) const;

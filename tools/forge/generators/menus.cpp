@@ -67,11 +67,12 @@ void MainMenus(ContentSink& sink)
                                                               layout::kMainMenuRegions, labels, Hex(0x2B7FE0)));
     }
     for (bool locked : {false, true}) {
-        const std::array<Label, 5> labels{{{"TOURNAMENT", kGo},
+        const std::array<Label, 6> labels{{{"TOURNAMENT", kGo},
                                            {"MIRROR TOURNAMENT", locked ? kGrey : kPurple},
                                            {"TIME TRIALS", kBlue},
                                            {"PARTY!", Hex(0xFF77C8)},
-                                           {"BACK", kQuit}}};
+                                           {"BACK", kQuit},
+                                           {"PRACTICE", Hex(0x35C9B5)}}};
         Image image = MenuPanel(typeface, 372, 307, layout::kGameMenuBackground, "LET'S PLAY",
                                 layout::kGameMenuRegions, labels, Hex(0x2B7FE0));
         if (locked) {
@@ -137,6 +138,20 @@ Image RowMenu(Typeface& typeface, const char* title, layout::Point origin, std::
     return image;
 }
 
+// The controls menu's page row: an empty row box with arrow marks at both ends; the game writes the page's
+// name inside it.
+void RemapPageRow(Image& image)
+{
+    const layout::Region& r = layout::kRemapPageRegion;
+    const float x = r.x - layout::kRemapBackground.x;
+    const float y = r.y - layout::kRemapBackground.y;
+    image.FillShape(RoundBox(x - 4, y, r.width + 8, r.height, 6), Hex(0x16225C, 0.45f));
+    const float mid = y + r.height / 2;
+    const float left = x + 4, right = x + r.width - 4;
+    image.FillShape(Polygon({left, mid, left + 10, mid - 5, left + 10, mid + 5}), kSun);
+    image.FillShape(Polygon({right, mid, right - 10, mid - 5, right - 10, mid + 5}), kSun);
+}
+
 void OptionMenus(ContentSink& sink)
 {
     Typeface& typeface = sink.Fonts();
@@ -170,7 +185,9 @@ void OptionMenus(ContentSink& sink)
         {"ACTION 2", layout::kRemapKeyNameX},
         {"BACK", 0},
     }};
-    sink.WritePicture("textures\\remap.png", RowMenu(typeface, "CONTROLS", layout::kRemapBackground, layout::kRemapRegions, keys));
+    Image remap = RowMenu(typeface, "CONTROLS", layout::kRemapBackground, layout::kRemapRegions, keys);
+    RemapPageRow(remap);
+    sink.WritePicture("textures\\remap.png", remap);
 }
 
 // Dialog pictures, drawn at the dialog position; the game draws the buttons
