@@ -92,8 +92,11 @@ void App::Initialize(const platform::LaunchOptions* options, const char* text)
 
     stepText = "App::Initialize(3)";
     LoadSettings();
+    // The player's own choice is what the settings keep; --windowed only overrides it for this run.
+    fullscreenSetting = fullscreen;
     if (launch.windowed) {
         fullscreen = false;
+        modeFromCommandLine = true;
     }
     RefreshScale();
 
@@ -135,7 +138,7 @@ void App::Initialize(const platform::LaunchOptions* options, const char* text)
 void App::SaveSettings()
 {
     settings->Open();
-    settings->WriteBool("Fullscreen", fullscreen);
+    settings->WriteBool("Fullscreen", modeFromCommandLine ? fullscreenSetting : fullscreen);
     settings->WriteInt("Screen Width", screenWidth);
     settings->WriteInt("Screen Height", screenHeight);
     settings->Close();
@@ -164,6 +167,12 @@ void App::LoadSettings()
 void App::Quit()
 {
     quit = true;
+    // The store stays open from here until the App is destroyed: this save and those the subsystems make
+    // as they go all land in memory, and the store writes its file once, when it is deleted last.
+    if (!settingsHeld) {
+        settingsHeld = true;
+        settings->Open();
+    }
     SaveSettings();
 }
 
@@ -572,6 +581,7 @@ std::string App::GetStep()
 void App::SetFullscreen(bool on)
 {
     fullscreen = on;
+    modeFromCommandLine = false;
     if (graphics != nullptr) {
         graphics->Reset(window.get(), screenWidth, screenHeight, on);
     }

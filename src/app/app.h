@@ -86,7 +86,8 @@ public:
     virtual void SaveSettings();                                               // 2
     // Reads those three values that exist (and make sense).
     virtual void LoadSettings();                                               // 3
-    // quit = true, then SaveSettings.
+    // quit = true, then SaveSettings into the store, which stays open until
+    // the App is destroyed, so the file is written once for the whole quit.
     virtual void Quit();                                                       // 4
     // The main loop, until quit.
     virtual void Run();                                                        // 5
@@ -155,7 +156,8 @@ public:
     // texts are those platform::GatherSystemInfo found (empty before it ran).
     void WriteCrashInfo(platform::SafeText& report) const;
 
-    // Switches between full screen and a window while running.
+    // Switches between full screen and a window while running: the player's choice (Alt+Enter, the
+    // options screen), kept as the "Fullscreen" setting.
     void SetFullscreen(bool on);
     // The window procedure: one message, handled by the App's table.
     void WindowProcedure(const platform::WindowMessage& message);
@@ -214,6 +216,12 @@ public:
     platform::LaunchOptions launch;    // a copy of *instance (defaults without one)
     std::int32_t updateLimit = 0;      // --frames: quit after this many updates (0: no limit)
     std::unique_ptr<FrameProfile> profile;  // --profile: when frames were shown and what they cost
+    // The display mode loaded from the settings, and whether this run's mode is the command line's
+    // (--windowed) rather than the player's: until the player switches (SetFullscreen), the loaded mode is
+    // what is saved, so a command-line option applies to its own run only.
+    bool fullscreenSetting = false;
+    bool modeFromCommandLine = false;
+    bool settingsHeld = false;         // Quit holds the settings store open until the destructor
     LoopSource* loopSource = nullptr;  // null: the system's (simulated when headless)
 
     // Next tick at which the frame-rate sample is taken; one per process.

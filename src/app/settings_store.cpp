@@ -71,6 +71,9 @@ SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore()
 {
+    if (depth_ > 1) {
+        depth_ = 1;
+    }
     Close();
 }
 
@@ -91,7 +94,7 @@ std::string SettingsStore::FilePath() const
 
 void SettingsStore::Open()
 {
-    if (open_) {
+    if (depth_++ > 0) {
         return;
     }
     values_.clear();
@@ -108,7 +111,7 @@ void SettingsStore::Open()
 
 void SettingsStore::Close()
 {
-    if (!open_) {
+    if (depth_ == 0 || --depth_ > 0) {
         return;
     }
     open_ = false;
@@ -122,7 +125,9 @@ void SettingsStore::Close()
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    platform::RemoveStaleTemporaries(file);
     std::string text = Serialise();
+    ++writes_;
     // A failed save keeps the old file; like every settings write failure it
     // is not reported.
     platform::WriteFileAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

@@ -39,10 +39,16 @@ public:
     // path = "SOFTWARE\" + productKey.
     void SetKey(const char* productKey);
     // Loads the file of the current key (a missing or unreadable file is an
-    // empty store). Reopening an open store keeps its unsaved changes.
+    // empty store). Opens nest: reopening an open store keeps its unsaved
+    // changes, and only the Close that matches the first Open saves, so an
+    // owner that holds the store open around several savers writes the file
+    // once.
     void Open();
-    // Saves when anything changed since Open, then closes.
+    // Ends one Open; the last one saves when anything changed (removing the
+    // temporary files of earlier interrupted saves first), then closes.
     void Close();
+    // How many times this store has written its file.
+    int Writes() const { return writes_; }
 
     // The value exists, of any kind and size.
     bool Exists(const char* name) const;
@@ -84,6 +90,8 @@ private:
 
     std::string path_;
     bool open_ = false;
+    int depth_ = 0;
+    int writes_ = 0;
     bool dirty_ = false;
     std::map<std::string, Value> values_;
 };

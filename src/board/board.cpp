@@ -16,6 +16,7 @@
 #include "board/autopilot.h"
 #include "board/level_object.h"
 #include "board/race_overlay.h"
+#include "board/result_overlays.h"
 #include "graphics/flag_cloth.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
@@ -115,8 +116,12 @@ Board::~Board() {
     mouseTraps.clear();
     machinery.clear();
     overlays.clear();
+    // The slots outlive the board and a restarted race's new board may already have put its own balls in
+    // them (the old board is deleted after the update that built the new one): only this board's go.
     for (PlayerSlot* player : players) {
-        player->ball = nullptr;
+        if (std::find(balls.begin(), balls.end(), player->ball) != balls.end()) {
+            player->ball = nullptr;
+        }
     }
     balls.clear();
     badBalls.clear();
@@ -609,7 +614,7 @@ void Board::UpdateClock() {
             }
             game->StopAllSounds();
             timeUp = true;
-            AddOverlay(std::make_unique<RaceOverlay>(this, player, 100));
+            AddOverlay(std::make_unique<TimeUpOverlay>(this, player));
             game->StopMusic();
             game->PlaySong("Game Over");
         }
@@ -773,17 +778,17 @@ void Board::StepFinish(PlayerSlot& player) {
             game->Slot(0).finished = true;
             game->Slot(1).finished = true;
             if (player.winner) {
-                AddOverlay(std::make_unique<RaceOverlay>(this, &player, 500));
+                AddOverlay(std::make_unique<WinnerOverlay>(this, &player));
                 player.partyPoints += 4;
             }
         } else if (IsTimeTrial()) {
-            AddOverlay(std::make_unique<RaceOverlay>(this, &player, 3000895));
+            AddOverlay(std::make_unique<TimeTrialResultOverlay>(this, &player));
         } else if (IsPractice()) {
             // nothing is shown
         } else if (playerCount == 1) {
-            AddOverlay(std::make_unique<RaceOverlay>(this, &player, 20000));
+            AddOverlay(std::make_unique<RaceWonOverlay>(this, &player));
         } else {
-            AddOverlay(std::make_unique<RaceOverlay>(this, &player, 500));
+            AddOverlay(std::make_unique<WinnerOverlay>(this, &player));
         }
         break;
     case 4:

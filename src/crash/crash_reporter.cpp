@@ -14,6 +14,9 @@
 namespace crash {
 namespace {
 
+// Filled inside the fault handler; a static so the handler's stack stays small.
+platform::FaultLocation gFaultLocation;
+
 void WriteFault(const platform::FaultContext& fault, platform::SafeText& report, void* user)
 {
     CrashReporter::WriteReport(static_cast<const App*>(user), fault, report);
@@ -88,7 +91,7 @@ void CrashReporter::WriteReport(const App* app, const platform::FaultContext& fa
         report.Append("(null)");
         return;
     }
-    static platform::FaultLocation location;
+    platform::FaultLocation& location = gFaultLocation;
     platform::LocateAddress(fault.codeAddress, location);
     report.AppendElement("MODULE", location.module);
     report.Append("<CRASH_ADDRESS>");

@@ -61,12 +61,15 @@ int RunReportProcess(const platform::LaunchOptions& options, const std::string& 
     upload.host = ReportServerSetting(settingsKey);
     reporter.Begin(report, title, upload);
 
-    bool wantWindow = !options.headless && (platform::HasDisplay() || !options.screenshot.empty());
-    if (wantWindow && ShowReportWindow(reporter, lines, options.frames, options.screenshot)) return 0;
-
     std::string shown = lines.empty() ? report + "\n" : lines;
-    std::fprintf(stderr, "%s\n%s%s\n", WithTitle(text::kCaption, title).c_str(), shown.c_str(),
-                 WithTitle(text::kIntroduction, title).c_str());
+    bool wantWindow = !options.headless && (platform::HasDisplay() || !options.screenshot.empty());
+    bool textShown = false;
+    bool windowShown = wantWindow && ShowReportWindow(reporter, lines, options.frames, options.screenshot, &textShown);
+    // Without a window, or in one that could not draw text (no fonts), the report goes to stderr.
+    if (!windowShown || !textShown) {
+        std::fprintf(stderr, "%s\n%s%s\n", WithTitle(text::kCaption, title).c_str(), shown.c_str(),
+                     WithTitle(text::kIntroduction, title).c_str());
+    }
     std::fprintf(stderr, "The report is kept in %s\n", options.crashReport.c_str());
     return 0;
 }

@@ -284,10 +284,17 @@ bool ReportWindow::SaveScreenshot(const std::string& path)
     return graphics_ != nullptr && graphics_->SaveScreenshot(path);
 }
 
-bool ShowReportWindow(CrashReporter& reporter, const std::string& lines, int frames, const std::string& screenshot)
+bool ReportWindow::HasText() const
+{
+    return font_ != nullptr && !font_->IsEmpty();
+}
+
+bool ShowReportWindow(CrashReporter& reporter, const std::string& lines, int frames, const std::string& screenshot,
+                      bool* textShown)
 {
     ReportWindow window(reporter, lines);
     if (!window.Open()) return false;
+    if (textShown != nullptr) *textShown = window.HasText();
     window.Run(frames);
     if (!screenshot.empty()) window.SaveScreenshot(screenshot);
     return true;

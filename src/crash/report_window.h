@@ -43,6 +43,8 @@ public:
     void HandleMessage(const platform::WindowMessage& message);
     void Draw();
     bool SaveScreenshot(const std::string& path);
+    // False when the window's font did not load (the window then shows no text).
+    bool HasText() const;
 
     static Rect SendButtonRect() { return Rect(10, 385, kWidth / 2 - 15, 30); }
     static Rect CloseButtonRect() { return Rect(kWidth / 2 + 5, 385, kWidth / 2 - 15, 30); }
@@ -78,8 +80,9 @@ private:
 };
 
 // The report process's window for reporter: opens it and runs its loop until closed. False when no
-// window could be made (the caller then reports on standard error).
+// window could be made (the caller then reports on standard error). textShown tells whether the window
+// could draw text.
 bool ShowReportWindow(CrashReporter& reporter, const std::string& lines, int frames = 0,
-                      const std::string& screenshot = "");
+                      const std::string& screenshot = "", bool* textShown = nullptr);
 
 }  // namespace crash

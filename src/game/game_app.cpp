@@ -949,6 +949,18 @@ void GameApp::StartPractice(int race)
     series->NextRace(false);
 }
 
+std::string GameApp::RaceUnavailableReason(int race) const
+{
+    const RaceInfo* info = FindRace(race);
+    if (info == nullptr) {
+        return "there is no race " + std::to_string(race) + " (races are numbered 1 to 15)";
+    }
+    if (!raceHasBoard || !raceHasBoard(race)) {
+        return "race " + std::to_string(race) + " (" + info->name + ") cannot be played yet: its board is not built";
+    }
+    return "";
+}
+
 void GameApp::Resume()
 {
     if (series != nullptr && series->board != nullptr) {
@@ -1147,6 +1159,28 @@ int GameApp::MedalsEarned(int raceNumber) const
         }
     }
     return bits;
+}
+
+void GameApp::EarnMedal(int raceNumber, int medal)
+{
+    if (raceNumber >= 0 && raceNumber < static_cast<int>(medals.size()) && medal >= 0 && medal < 4) {
+        medals[static_cast<std::size_t>(raceNumber)][static_cast<std::size_t>(medal)] = 1;
+    }
+}
+
+int GameApp::BestTime(int raceNumber) const
+{
+    if (raceNumber < 0 || raceNumber >= static_cast<int>(bestTime.size())) {
+        return kNoBestTime;
+    }
+    return bestTime[static_cast<std::size_t>(raceNumber)];
+}
+
+void GameApp::SetBestTime(int raceNumber, int hundredths)
+{
+    if (raceNumber >= 0 && raceNumber < static_cast<int>(bestTime.size())) {
+        bestTime[static_cast<std::size_t>(raceNumber)] = hundredths;
+    }
 }
 
 SteerReading GameApp::ReadSteer(int controller)

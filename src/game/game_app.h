@@ -186,6 +186,9 @@ public:
     bool Flag(std::string_view name) const override;
     void SetFlag(std::string_view name) override;
     int MedalsEarned(int raceNumber) const override;
+    void EarnMedal(int raceNumber, int medal) override;
+    int BestTime(int raceNumber) const override;
+    void SetBestTime(int raceNumber, int hundredths) override;
     SteerReading ReadSteer(int controller) override;
     Graphics* GetGraphics() override { return Gfx(); }
     Mesh* FindMesh(std::string_view name) override;
@@ -264,6 +267,8 @@ public:
     // Whether race number 1-15 has a board to play (the board layer's answer by default); races without one
     // are not offered.
     std::function<bool(int race)> raceHasBoard;
+    // Why race number 1-15 cannot be started from the command line ("" when it can).
+    std::string RaceUnavailableReason(int race) const;
     // Where ReportRaceEnd writes (stdout by default); tests replace it.
     std::function<void(const std::string& line)> reportLine;
 

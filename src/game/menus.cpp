@@ -1013,7 +1013,7 @@ void PracticeMenu::Activate(const std::string& id)
         return;
     }
     int race = std::atoi(id.c_str());
-    if (race < 0 || race >= GameApp::kRaces) {
+    if (race < 0 || race >= GameApp::kRaces || !game->raceHasBoard || !game->raceHasBoard(race + 1)) {
         return;
     }
     Kill();

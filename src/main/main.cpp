@@ -4,6 +4,7 @@
 // The fault report is installed before Initialize, so a fault at any start-up step is reported. With
 // --crash-report FILE the binary is the report process the fault handler starts, and does nothing else.
 #include <cstdio>
+#include <string>
 
 #include "crash/crash_reporter.h"
 #include "crash/crash_test_gadget.h"
@@ -11,6 +12,7 @@
 #include "game/game_app.h"
 #include "platform/launch_options.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -27,8 +29,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorbit: %s\n%s", options.error.c_str(), platform::CommandLineUsage());
         return 2;
     }
+    if (options.help) {
+        std::fputs(platform::CommandLineUsage(), stdout);
+        return 0;
+    }
+    if (options.practice > 0) {
+        std::string why = gApp.RaceUnavailableReason(options.practice);
+        if (!why.empty()) {
+            std::fprintf(stderr, "quorbit: --practice %d: %s\n", options.practice, why.c_str());
+            return 2;
+        }
+    }
     platform::SetRoots(platform::DefaultRoots(options.dataDir));
+    // The report window says what it can on stderr when there is no display to show itself on.
     if (!options.crashReport.empty()) return crash::RunReportProcess(options, gApp.settingsKey);
+    if (!options.headless && !platform::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "quorbit: needs a display to open its window, and none is set (DISPLAY or WAYLAND_DISPLAY); "
+                     "start it from a desktop session, or use --headless to run without a window\n");
+        return 1;
+    }
 
     crash::CrashReporter reporter;
     reporter.Install(&gApp, options);

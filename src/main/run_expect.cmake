@@ -1,14 +1,24 @@
-# Runs the game once headless with the arguments in ARGS (a ';' list) and fails unless it ends with exit
-# code 0 and its output (stdout and stderr together) matches EXPECT.
-set(ENV{SDL_VIDEODRIVER} offscreen)
+# Runs the game once with the arguments in ARGS (a ',' list) and fails unless it ends with exit code EXIT
+# (0 unless given) and its output (stdout and stderr together) matches EXPECT. NO_DISPLAY runs it with no
+# display and no video driver named, as on a console or over a bare ssh session.
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
+if(NO_DISPLAY)
+  unset(ENV{SDL_VIDEODRIVER})
+  unset(ENV{DISPLAY})
+  unset(ENV{WAYLAND_DISPLAY})
+else()
+  set(ENV{SDL_VIDEODRIVER} offscreen)
+endif()
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{XDG_CONFIG_HOME} "${RUN_DIR}/expect-config")
 set(ENV{XDG_DATA_HOME} "${RUN_DIR}/expect-data")
 set(ENV{XDG_CACHE_HOME} "${RUN_DIR}/expect-cache")
 string(REPLACE "," ";" arguments "${ARGS}")
 execute_process(COMMAND "${QUORBIT}" ${arguments} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "exit code ${rc}\n${out}${err}")
+if(NOT rc EQUAL EXIT)
+  message(FATAL_ERROR "exit code ${rc}, not ${EXIT}\n${out}${err}")
 endif()
 if(NOT "${out}${err}" MATCHES "${EXPECT}")
   message(FATAL_ERROR "output does not match '${EXPECT}':\n${out}${err}")

@@ -200,8 +200,10 @@ bool FaultSignalsInstalled()
 
 void FaultOnPurpose()
 {
-    volatile int* volatile target = nullptr;
-    *target = 17;
+    // An address in the never-mapped first page, not null itself, so that the undefined-behaviour
+    // checker lets the store reach the processor.
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 17;
     __builtin_trap();
 }
 

@@ -45,7 +45,7 @@ bool InstallFaultSignals(const FaultSetup& setup);
 void RemoveFaultSignals();
 bool FaultSignalsInstalled();
 
-// Writes through a null pointer: a real SIGSEGV, for tests of the whole report path.
+// Writes into the never-mapped first page: a real SIGSEGV, for tests of the whole report path.
 [[noreturn]] void FaultOnPurpose();
 
 }  // namespace platform

@@ -1,6 +1,10 @@
 // Whole-file reads and atomic writes; see file_io.h.
 #include "platform/file_io.h"
 
+#include <signal.h>
+
+#include <filesystem>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -106,6 +110,37 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
         return false;
     }
     return true;
+}
+
+int RemoveStaleTemporaries(const std::string& path)
+{
+    if (path.empty()) {
+        return 0;
+    }
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code error;
+    std::filesystem::directory_iterator it(target.parent_path().empty() ? "." : target.parent_path(), error);
+    if (error) {
+        return 0;
+    }
+    int removed = 0;
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string leaf = entry.path().filename().string();
+        if (leaf.size() <= prefix.size() || leaf.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string digits = leaf.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
+            continue;
+        }
+        const pid_t owner = static_cast<pid_t>(std::stol(digits));
+        const bool running = owner != ::getpid() && owner > 0 && (::kill(owner, 0) == 0 || errno == EPERM);
+        if (!running && ::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace platform

@@ -22,4 +22,9 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
 // renames it onto path. False (and the old file untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Removes the temporary files that earlier WriteFileAtomic calls for path left behind when their process
+// ended before the rename ("<path>.tmp<pid>" of a process that no longer runs, or of this one). A temporary
+// of a process still running is its save in progress and stays. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace platform

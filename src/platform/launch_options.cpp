@@ -8,6 +8,8 @@
 namespace platform {
 namespace {
 
+constexpr int kRaceCount = 15;
+
 template <class Number>
 bool ParseNumber(const char* text, Number& out)
 {
@@ -23,9 +25,23 @@ bool ParseNumber(const char* text, Number& out)
 
 const char* CommandLineUsage()
 {
-    return "usage: quorbit [--data DIR] [--windowed] [--headless] [--frames N] [--seed N] [--practice N]\n"
-           "               [--autopilot] [--tournament easy|normal|hard] [--mirror] [--screenshot FILE]\n"
-           "               [--players N] [--profile] [--crash-test] [--crash-report FILE] [-OPTIONTEXT]\n";
+    return "usage: quorbit [options] [-TEXTUREDIR]\n"
+           "  --help             print these options and exit\n"
+           "  --data DIR         read the game's content from DIR\n"
+           "  --windowed         play in a window this time (Alt+Enter switches while playing)\n"
+           "  --headless         run without a window or sound device, as fast as possible\n"
+           "  --frames N         quit after N updates (88 a second)\n"
+           "  --seed N           seed the game's random numbers (0 to 4294967295)\n"
+           "  --practice N       start practice race N (1 to 15) straight after loading\n"
+           "  --players N        race with 1 player, or 2 on a split screen\n"
+           "  --autopilot        let the computer steer player 1 and print its result\n"
+           "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
+           "  --mirror           with --tournament: the mirror tournament\n"
+           "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
+           "  --profile          print what the frames cost when the game ends\n"
+           "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
+           "  --crash-report FILE  show the fault report in FILE, nothing else\n"
+           "  -TEXTUREDIR        read textures from that folder of the content first\n";
 }
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv)
@@ -83,8 +99,9 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             }
         } else if (arg == "--practice") {
             const char* text = needValue("a race number");
-            if (text != nullptr && (!ParseNumber(text, options.practice) || options.practice < 0)) {
-                fail("--practice needs a race number, not \"" + std::string(text) + "\"");
+            if (text != nullptr &&
+                (!ParseNumber(text, options.practice) || options.practice < 1 || options.practice > kRaceCount)) {
+                fail("--practice needs a race number from 1 to 15, not \"" + std::string(text) + "\"");
             }
         } else if (arg == "--players") {
             const char* text = needValue("a number of players");
@@ -93,6 +110,9 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             }
         } else if (arg == "--profile") {
             options.profile = true;
+        } else if (arg == "--help") {
+            options.help = true;
+
         } else if (arg == "--crash-test") {
             options.crashTest = true;
         } else if (arg == "--crash-report") {
@@ -103,6 +123,8 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             if (const char* file = needValue("a file name")) {
                 options.screenshot = file;
             }
+        } else if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+            fail("unknown option " + std::string(arg));
         } else {
             if (!options.commandLine.empty()) {
                 options.commandLine += ' ';

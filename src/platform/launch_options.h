@@ -1,8 +1,8 @@
 // The command line of the quorbit executable.
 //
-// The options below are ours; every other argument (an unknown "--" word
-// included) is kept, joined by blanks, as the command-line text handed to the App (the text after its
-// first '-' becomes the graphics device's option text).
+// The "--" options below are ours; an unknown "--" word is an error. Every other argument is kept, joined
+// by blanks, as the command-line text handed to the App (the text after its first '-' becomes the graphics
+// device's option text, for example "-textures\hi").
 #pragma once
 
 #include <cstdint>
@@ -12,28 +12,29 @@ namespace platform {
 
 struct LaunchOptions {
     std::string dataDir;        // --data DIR: the content root
-    bool windowed = false;      // --windowed: start in a window whatever the settings say
+    bool windowed = false;      // --windowed: start in a window whatever the settings say (this run only)
     bool headless = false;      // --headless: no window, no GPU, no boxes
     int frames = 0;             // --frames N: quit after N updates (0: run until closed)
     bool hasSeed = false;       // --seed N: seed the game's random numbers
     std::uint32_t seed = 0;
-    int practice = -1;          // --practice N: start race N straight away (-1: no)
+    int practice = -1;          // --practice N: start race N (1-15) straight away (-1: no)
     bool autopilot = false;     // --autopilot: let the autopilot steer
+    int players = 1;            // --players N: 1, or 2 for a split screen
     int tournament = -1;        // --tournament SKILL: start a tournament straight away (0 easy, 1 normal, 2 hard)
     bool mirror = false;        // --mirror: that tournament is the mirror tournament
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
-    int players = 1;            // --players N: players on one split screen (1 or 2)
     bool profile = false;       // --profile: print what the frames cost when the run ends
     bool crashTest = false;     // --crash-test: fault on purpose at the first update
     std::string crashReport;    // --crash-report FILE: show the fault report in FILE, nothing else
+    bool help = false;          // --help: print the options and stop
     std::string commandLine;    // everything else, joined by blanks
     std::string error;          // non-empty when the command line is unusable
 };
 
-// Parses argv[1..argc-1]. A missing or malformed value sets error.
+// Parses argv[1..argc-1]. A missing or malformed value, or an unknown "--" option, sets error.
 LaunchOptions ParseCommandLine(int argc, const char* const* argv);
 
-// One line per option, for --help and errors.
+// The options, one line each, for --help and errors.
 const char* CommandLineUsage();
 
 }  // namespace platform

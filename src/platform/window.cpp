@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -27,6 +28,17 @@ void ReleaseVideo()
     if (gVideoUsers > 0 && --gVideoUsers == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool DisplayAvailable()
+{
+    for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<Window> Window::Create(const char* title, int x, int y, int clientWidth, int clientHeight,

@@ -59,6 +59,10 @@ private:
 bool AcquireVideo();
 void ReleaseVideo();
 
+// Whether a window can be shown anywhere: a display named by DISPLAY or WAYLAND_DISPLAY, or a video driver
+// chosen on purpose with SDL_VIDEODRIVER (the offscreen driver of tests and screenshots included).
+bool DisplayAvailable();
+
 }  // namespace platform
 
 namespace platform {

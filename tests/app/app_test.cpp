@@ -177,6 +177,33 @@ TEST_F(AppTest, WindowSettingsSurviveAQuitAndBadValuesKeepDefaults)
     EXPECT_FALSE(app.fullscreen);
 }
 
+// --windowed is for its own run: the saved display mode stays the player's, which only their own switch
+// (Alt+Enter) changes.
+TEST_F(AppTest, WindowedFromTheCommandLineIsNotSaved)
+{
+    fs::create_directories(dir.Path() / "config");
+    std::ofstream(SettingsFile()) << "bin 01 Fullscreen\n";
+    platform::LaunchOptions windowed = options;
+    windowed.windowed = true;
+    {
+        StartupApp app;
+        app.Initialize(&windowed, nullptr);
+        EXPECT_FALSE(app.fullscreen);
+        app.Quit();
+    }
+    {
+        StartupApp app;
+        app.Initialize(&options, nullptr);
+        EXPECT_TRUE(app.fullscreen);
+        // The player's own switch is kept, also in a run started windowed.
+        app.SetFullscreen(false);
+        app.Quit();
+    }
+    StartupApp app;
+    app.Initialize(&options, nullptr);
+    EXPECT_FALSE(app.fullscreen);
+}
+
 TEST_F(AppTest, AltEnterHeldTogglesOnce)
 {
     StartupApp app;

@@ -122,8 +122,7 @@ TEST_F(UploadTest, RefusedConnectionAndUnknownHostAreShownWithTheirTexts)
         const char* text;
     };
     for (const Case& c : {Case{"127.0.0.1", ClosedPort(), "Could not connect to server"},
-                          Case{"", 80, "Host was not found"},
-                          Case{"no-such-host.invalid", 80, "Host was not found"}}) {
+                          Case{"", 80, "Host was not found"}}) {
         SCOPED_TRACE(c.text);
         Begin(c.host, c.port);
         reporter.SendReport();

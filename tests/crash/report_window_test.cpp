@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/string.h"
+#include "app/settings_store.h"
+#include "crash/report_process.h"
 #include "crash/report_window.h"
 #include "loopback_server.h"
 #include "platform/paths.h"
@@ -77,6 +79,30 @@ TEST(ReportWindowTest, SendUploadsOnceAndCloseEndsTheWindow)
     EXPECT_FALSE(reporter.closed);
     Click(window, ReportWindow::CloseButtonRect());
     EXPECT_TRUE(reporter.closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportServerSettingTest, TheHostIsTheSettingsTextWithoutItsEnd)
+{
+    TestDir dir;
+    platform::SetRoots({dir.Path().string(), dir.Path().string(), dir.Path().string(), dir.Path().string()});
+    const std::string key = "SOFTWARE\\Velmora\\Report Test";
+    EXPECT_EQ(crash::ReportServerSetting(key), "");   // none set: nothing is sent anywhere
+    struct Case {
+        std::string stored;
+        const char* host;
+    };
+    for (const Case& c : {Case{"reports.example", "reports.example"}, Case{std::string("10.0.0.9\0junk", 13), "10.0.0.9"}}) {
+        SettingsStore store;
+        store.SetKey(key.c_str());
+        store.Open();
+        store.WriteBytes("Report Server", c.stored.data(), c.stored.size());
+        store.Close();
+        EXPECT_EQ(crash::ReportServerSetting(key), c.host);
+    }
 }
 
 }  // namespace

@@ -191,6 +191,29 @@ TEST_F(ListMenuTest, ItemsStackFromTheBottomRightAndAreHitWhereTheyAreDrawn)
     EXPECT_EQ(menu.ItemAt(10, 10), -1);
 }
 
+TEST_F(ListMenuTest, PracticeMenuOffersOnlyRacesThatHaveABoard)
+{
+    game.raceUnlocked.fill(true);
+    game.raceHasBoard = [](int race) { return race == 1 || race == 3; };
+    PracticeMenu menu(&game);
+    std::vector<std::string> labels;
+    for (const ListMenu::Item& item : menu.items) {
+        if (!item.spacer) {
+            labels.push_back(item.label);
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"WARM-UP RACE", "INTERMEDIATE RACE", "PREVIOUS MENU"}));
+    // An id of a race without a board (as a stale menu could send) starts nothing.
+    menu.Activate("1");
+    EXPECT_EQ(game.series, nullptr);
+    // The game as built: Warm-Up is the race with a board.
+    GameApp built;
+    EXPECT_TRUE(built.raceHasBoard(1));
+    EXPECT_FALSE(built.raceHasBoard(2));
+    EXPECT_EQ(built.RaceUnavailableReason(1), "");
+    EXPECT_NE(built.RaceUnavailableReason(2).find("cannot be played yet"), std::string::npos);
+}
+
 TEST_F(ListMenuTest, PracticeMenuLocksRacesNotReached)
 {
     game.raceHasBoard = [](int) { return true; };
@@ -241,6 +264,7 @@ TEST_F(ListMenuTest, PracticeMenuLeavesOutRacesWithoutABoard)
 
 TEST_F(ListMenuTest, LockedRaceOpensTheNoticeAndStays)
 {
+    game.raceHasBoard = [](int) { return true; };
     game.raceUnlocked.fill(false);
     auto* menu = new PracticeMenu(&game);
     game.gadgets->Add(menu);

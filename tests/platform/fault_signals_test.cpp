@@ -56,6 +56,21 @@ void NullWrite()
     platform::FaultOnPurpose();
 }
 
+// Recurses until the stack runs out: only a handler on the alternate stack can still run.
+volatile bool gKeepGoing = true;
+
+__attribute__((noinline)) int Deeper(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return (gKeepGoing ? Deeper(depth + 1) : 0) + frame[0];
+}
+
+void StackOverflow()
+{
+    Deeper(0);
+}
+
 struct FaultCase {
     const char* name;
     int signal;
@@ -89,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, FaultSignalsTest,
     ::testing::Values(FaultCase{"NullWrite", SIGSEGV, NullWrite},
                       FaultCase{"Abort", SIGABRT, [] { std::abort(); }},
-                      FaultCase{"RaisedFpe", SIGFPE, [] { std::raise(SIGFPE); }}),
+                      FaultCase{"RaisedFpe", SIGFPE, [] { std::raise(SIGFPE); }},
+                      FaultCase{"StackOverflow", SIGSEGV, StackOverflow}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(FaultSignalsFallbackTest, WithoutAWriterOrProgramTheReportGoesToStandardError)

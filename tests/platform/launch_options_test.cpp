@@ -16,7 +16,7 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
 {
     platform::LaunchOptions o = Parse({"--data", "/d", "-textures\\hi", "--windowed", "--headless", "--frames", "12",
                                        "--seed", "4294967295", "--practice", "3", "--autopilot", "--screenshot",
-                                       "shot.png", "--players", "2", "--profile", "--unknown", "word"});
+                                       "shot.png", "--players", "2", "--profile", "word"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_TRUE(o.windowed);
@@ -29,8 +29,9 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.players, 2);
     EXPECT_TRUE(o.profile);
-    // Our options never reach the command-line text, whose text after the first '-' names a texture folder.
-    EXPECT_EQ(o.commandLine, "-textures\\hi --unknown word");
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.commandLine, "-textures\\hi word");
+    EXPECT_TRUE(Parse({"--help"}).help);
 
     platform::LaunchOptions none = Parse({});
     EXPECT_EQ(none.error, "");
@@ -46,11 +47,23 @@ TEST(LaunchOptionsTest, MalformedValuesAreErrors)
 {
     std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--frames", "5x"}, {"--seed", "-1"},
-        {"--practice", ""}, {"--data"}, {"--screenshot"}, {"--seed", "99999999999"}, {"--players", "3"},
-        {"--players", "0"}, {"--players"},
+        {"--practice", ""}, {"--data"}, {"--screenshot"}, {"--seed", "99999999999"},
+        // An option we do not have, and values outside what the game has.
+        {"--unknown"}, {"--fullscreen"}, {"--practice", "0"}, {"--practice", "16"}, {"--players", "3"},
+        {"--players", "0"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(Parse(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    }
+}
+
+TEST(LaunchOptionsTest, TheHelpHasOneLinePerOption)
+{
+    const std::string usage = platform::CommandLineUsage();
+    for (const char* option : {"--help", "--data DIR", "--windowed", "--headless", "--frames N", "--seed N",
+                               "--practice N", "--players N", "--autopilot", "--screenshot FILE"}) {
+        std::size_t at = usage.find(std::string("\n  ") + option + " ");
+        EXPECT_NE(at, std::string::npos) << option;
     }
 }
 
