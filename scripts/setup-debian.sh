@@ -12,6 +12,8 @@ packages=(
   # The software OpenGL and EGL drivers: the game and the rendering tests run
   # on them when there is no GPU (CI, headless machines).
   libgl1-mesa-dri libegl-mesa0 libegl1 libgbm1
+  # A bare X server: the full-screen test runs the window on one with no window manager.
+  xvfb libx11-dev
 )
 
 missing=()

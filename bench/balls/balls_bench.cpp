@@ -28,6 +28,7 @@
 
 #include "ball/ball_kinds.h"
 #include "board/board.h"
+#include "board/null_board_game.h"
 #include "board/race_catalogue.h"
 #include "math/random.h"
 #include "platform/paths.h"
@@ -52,7 +53,7 @@ struct Events {
 };
 
 // The game as the bench needs it: four players of a rumble race, no device, no resources, no sound.
-class BenchGame : public BoardGame {
+class BenchGame : public NullBoardGame {
 public:
     explicit BenchGame(Events* seen) : events(seen) {
         for (int i = 0; i < 4; ++i) {
@@ -62,48 +63,16 @@ public:
         }
     }
     PlayerSlot& Slot(int index) override { return slots.at(static_cast<std::size_t>(index)); }
-    bool PracticeMode() const override { return false; }
     bool SingleRace() const override { return true; }
     bool PartyMode() const override { return true; }
     bool RumbleMode() const override { return true; }
-    int Skill() const override { return 1; }
-    bool MirrorMode() const override { return false; }
-    int RaceNumber() const override { return 1; }
     int SkillScale(int base) const override { return base; }
-    bool ActionPressed(int) override { return false; }
-    bool RetryFlag() const override { return false; }
-    bool RightButtonPause() const override { return true; }
-    float MouseSensitivity() const override { return 0.5f; }
-    bool Flag(std::string_view) const override { return false; }
-    void SetFlag(std::string_view) override {}
-    int MedalsEarned(int) const override { return 0; }
-    SteerReading ReadSteer(int) override { return {}; }
-    Graphics* GetGraphics() override { return nullptr; }
-    Mesh* FindMesh(std::string_view) override { return nullptr; }
-    Sprite* FindSprite(std::string_view) override { return nullptr; }
-    Texture* FindTexture(std::string_view) override { return nullptr; }
-    Font* FindFont(std::string_view) override { return nullptr; }
-    Mesh* HamsterMesh(int, int) override { return nullptr; }
-    void ShowTextureImage(std::string_view, std::string_view) override {}
     void PlaySound(std::string_view name, const Vector3*, float) override {
         if (name == "sounds\\collide") ++events->ballImpacts;
         if (name == "sounds\\ballbreak" || name == "sounds\\ballbreaksmall" || name == "sounds\\explode") {
             ++events->breakSounds;
         }
     }
-    void StopAllSounds() override {}
-    void SetListeners(int) override {}
-    void SetListener(const Vector3&) override {}
-    void FadeInSong(std::string_view, float) override {}
-    void PlaySong(std::string_view) override {}
-    void StopMusic() override {}
-    void FadeOutMusic(float) override {}
-    App* GetApp() override { return nullptr; }
-    GadgetManager* Gadgets() override { return nullptr; }
-    void AddScreen(BoardScreen) override {}
-    void EndPlay(bool) override {}
-    void ShowTitle(bool) override {}
-    void NextRace() override {}
 
     Events* events;
     std::array<PlayerSlot, 4> slots;

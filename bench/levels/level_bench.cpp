@@ -22,6 +22,7 @@
 
 #include "ball/ball.h"
 #include "ball/ball_host.h"
+#include "ball/null_ball_host.h"
 #include "graphics/graphics.h"
 #include "graphics/texture.h"
 #include "math/transform_math.h"
@@ -198,13 +199,11 @@ int Shots(Graphics& graphics, const std::string& dir)
 }
 
 // A board stand-in for the drive: the level's collision tree and the few region rules a warm-up needs.
-class DriveHost : public BallHost {
+class DriveHost : public NullBallHost {
 public:
     const CollisionMesh* LevelCollision() const override { return &level; }
     const std::vector<Ball*>& Balls() const override { return balls; }
     const std::vector<SafeSpot>& SafeSpots() const override { return spots; }
-    bool RumbleMode() const override { return false; }
-    int PlayerCount() const override { return 1; }
     void OnRegion(Ball& ball, const TouchRecord& touch) override
     {
         const std::string& name = touch.object->name;
@@ -219,23 +218,7 @@ public:
             ++jumps;
         }
     }
-    void OnFallingOut(Ball&) override {}
-    void OnBallBroken(Ball&) override {}
-    void AddLooseBall(std::unique_ptr<Ball>) override {}
-    void ShakeNearby(const Vector3&) override {}
-    int AddScore(int, int base) override { return base; }
-    bool PlayerFinished(int) const override { return false; }
     void CountDizzy(int) override { ++dizzy; }
-    void CountLostBall(int) override {}
-    void AddStarPuff(const Vector3&, const Vector3&) override {}
-    void AddTarBubble(const Vector3&) override {}
-    void PlaySound(std::string_view, const Vector3&, float) override {}
-    void SetLoopVolumes(Ball&, float, float) override {}
-    void MoveCameraAnchor(Ball&, const Vector3&, const Vector3&) override {}
-    void SetCameraGravityAxis(Ball&, int) override {}
-    void SteerView(Ball&, const Vector3&) override {}
-    void StoreFollowPoint(int, const Vector3&) override {}
-    ScreenPoint ToScreen(const Vector3&) const override { return {}; }
 
     CollisionMesh level;
     std::vector<Ball*> balls;

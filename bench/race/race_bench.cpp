@@ -20,7 +20,8 @@
 #include <memory>
 #include <string>
 
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
+#include "board/null_board_game.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
@@ -37,7 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The game as the bench needs it: one practice player, resources loaded on first use.
-class BenchGame : public BoardGame {
+class BenchGame : public NullBoardGame {
 public:
     BenchGame(Graphics* g, int players, bool tournamentRace) : graphics(g), tournament(tournamentRace) {
         for (int i = 0; i < 4; ++i) {
@@ -48,21 +49,7 @@ public:
     }
     PlayerSlot& Slot(int index) override { return slots.at(static_cast<std::size_t>(index)); }
     bool PracticeMode() const override { return !tournament; }
-    bool SingleRace() const override { return false; }
-    bool PartyMode() const override { return false; }
-    bool RumbleMode() const override { return false; }
-    int Skill() const override { return 1; }
-    bool MirrorMode() const override { return false; }
-    int RaceNumber() const override { return 1; }
     int SkillScale(int base) const override { return base; }
-    bool ActionPressed(int) override { return false; }
-    bool RetryFlag() const override { return false; }
-    bool RightButtonPause() const override { return true; }
-    float MouseSensitivity() const override { return 0.5f; }
-    bool Flag(std::string_view) const override { return false; }
-    void SetFlag(std::string_view) override {}
-    int MedalsEarned(int) const override { return 0; }
-    SteerReading ReadSteer(int) override { return {}; }
     Graphics* GetGraphics() override { return graphics; }
     Mesh* FindMesh(std::string_view name) override {
         if (graphics == nullptr) return nullptr;
@@ -107,21 +94,6 @@ public:
                                                "Meshes\\Hamster-trot2", "Meshes\\Hamster-trot3"};
         return FindMesh(kFrames[frame & 3]);
     }
-    void ShowTextureImage(std::string_view, std::string_view) override {}
-    void PlaySound(std::string_view, const Vector3*, float) override {}
-    void StopAllSounds() override {}
-    void SetListeners(int) override {}
-    void SetListener(const Vector3&) override {}
-    void FadeInSong(std::string_view, float) override {}
-    void PlaySong(std::string_view) override {}
-    void StopMusic() override {}
-    void FadeOutMusic(float) override {}
-    App* GetApp() override { return nullptr; }
-    GadgetManager* Gadgets() override { return nullptr; }
-    void AddScreen(BoardScreen) override {}
-    void EndPlay(bool) override {}
-    void ShowTitle(bool) override {}
-    void NextRace() override {}
 
     Graphics* graphics;
     bool tournament;
@@ -165,7 +137,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < races; ++r) {
         gRandom.Seed(1);
         BenchGame game(nullptr, 1, false);
-        BoardWarmUp board(&game);
+        RaceBoard board(&game, *FindRace(1));
         board.Start();
         board.EnableAutopilot();
         const auto start = Clock::now();
@@ -216,7 +188,7 @@ int main(int argc, char** argv) {
             SDL_GL_SetSwapInterval(0);
             gRandom.Seed(1);
             BenchGame game(&graphics, players, tournament);
-            BoardWarmUp board(&game);
+            RaceBoard board(&game, *FindRace(1));
             board.Start();
             board.EnableAutopilot();
             double drawSeconds = 0.0;

@@ -1,6 +1,8 @@
 // The application object and its main loop; see app.h.
 #include "app/app.h"
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/stop_signal.h"
 #include "platform/virtual_keys.h"
 
 std::uint32_t App::nextFpsTick = 0;
@@ -196,6 +199,11 @@ void App::Run()
     updateClock = source.Now();
 
     while (!quit) {
+        if (platform::StopRequested()) {
+            // Ctrl-C or SIGTERM: end the run as a close would, so Quit still saves the settings.
+            quit = true;
+            break;
+        }
         source.Yield();
         updateInterval = updatesPerSecond > 0 ? 1000 / updatesPerSecond : 1000;
         operationText = "Background";
@@ -302,6 +310,7 @@ void App::CreateAppWindow()
     } else {
         window->Move(64, 64);
     }
+    window->SetPictureSize(screenWidth, screenHeight);
     clientRect = window->GetClientRect();
     platform::EnableTextInput();
 }
@@ -582,15 +591,17 @@ void App::SetFullscreen(bool on)
 {
     fullscreen = on;
     modeFromCommandLine = false;
+    if (window != nullptr) {
+        window->SetPictureSize(screenWidth, screenHeight);  // the options may have changed the resolution
+    }
     if (graphics != nullptr) {
         graphics->Reset(window.get(), screenWidth, screenHeight, on);
     }
     RefreshScale();
     if (on) {
         if (window != nullptr) {
+            // The window covers the display; the picture keeps its size and is letterboxed onto it.
             window->SetFullscreenMode(true);
-            window->Move(0, 0);
-            window->SetClientSize(screenWidth, screenHeight);
             window->Show();
         }
     } else {
@@ -608,6 +619,16 @@ void App::SetFullscreen(bool on)
         }
     }
     CancelMouse();
+}
+
+App::PicturePoint App::ToPicture(const platform::WindowMessage& message) const
+{
+    if (window == nullptr) {
+        return {message.x, message.y};
+    }
+    const platform::PictureMapping map = window->PictureMap();
+    return {static_cast<int>(std::floor(map.ToPictureX(message.x))),
+            static_cast<int>(std::floor(map.ToPictureY(message.y)))};
 }
 
 void App::WindowProcedure(const platform::WindowMessage& message)
@@ -667,19 +688,25 @@ void App::WindowProcedure(const platform::WindowMessage& message)
     case MessageType::SysKeyUp:
         altEnterLatch = false;
         break;
-    case MessageType::MouseMove:
+    case MessageType::MouseMove: {
+        const PicturePoint at = ToPicture(message);
         if (captureCount > 0) {
-            MouseDrag(message.x, message.y);
+            MouseDrag(at.x, at.y);
         } else {
-            MouseMove(message.x, message.y);
+            MouseMove(at.x, at.y);
         }
         break;
-    case MessageType::ButtonDown:
-        MouseDown(message.x, message.y, message.button);
+    }
+    case MessageType::ButtonDown: {
+        const PicturePoint at = ToPicture(message);
+        MouseDown(at.x, at.y, message.button);
         break;
-    case MessageType::ButtonUp:
-        MouseUp(message.x, message.y, message.button);
+    }
+    case MessageType::ButtonUp: {
+        const PicturePoint at = ToPicture(message);
+        MouseUp(at.x, at.y, message.button);
         break;
+    }
     case MessageType::MouseWheel:
         MouseWheel(message.delta);
         break;

@@ -118,8 +118,9 @@ public:
     virtual void KeyPress(int key);                                            // 20: to the focus gadget
     virtual void KeyRelease(int key);                                          // 21: to the focus gadget
     virtual void KeyChar(int character);                                       // 22: to the focus gadget
-    // Mouse events arrive in window pixels; gadgets get logical,
-    // gadget-relative pixels, the interceptor (if any) window pixels.
+    // Mouse events arrive in pixels of the picture (the window procedure maps
+    // window positions through the letterbox); gadgets get logical,
+    // gadget-relative pixels, the interceptor (if any) picture pixels.
     virtual void MouseDown(int x, int y, int button);                          // 23
     // Forgets every held button and the pressed gadget; ends the capture.
     virtual void CancelMouse();                                                // 24
@@ -235,6 +236,12 @@ public:
     std::function<void(int)> endProcess;
 
 private:
+    struct PicturePoint {
+        int x, y;
+    };
+    // A pointer message's window position in pixels of the picture (the screenWidth x screenHeight frame
+    // as the window shows it, letterboxed); the window procedure hands these to the mouse operations.
+    PicturePoint ToPicture(const platform::WindowMessage& message) const;
     LoopSource& Source();
     void MoveToWindowPosition();
     // The gadget-relative logical point of window point (x, y).

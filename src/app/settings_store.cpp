@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 8u << 20;
-
 bool UsableName(const char* name)
 {
     return name != nullptr && name[0] != '\0' && std::strpbrk(name, "\r\n") == nullptr;
@@ -104,7 +102,7 @@ void SettingsStore::Open()
     if (file.empty()) {
         return;
     }
-    if (std::optional<std::vector<std::uint8_t>> text = platform::ReadFile(file, kMaxFileBytes)) {
+    if (std::optional<std::vector<std::uint8_t>> text = platform::ReadFile(file, platform::ContentKind::Settings)) {
         Parse(*text);
     }
 }
@@ -167,6 +165,13 @@ float SettingsStore::ReadFloat(const char* name, float fallback) const
     float result;
     std::memcpy(&result, value->bytes.data(), 4);
     return result;
+}
+
+float SettingsStore::ReadFloatInRange(const char* name, float fallback, float low, float high) const
+{
+    const float value = ReadFloat(name, fallback);
+    // Written so that a NaN (every comparison false) fails it too.
+    return value >= low && value <= high ? value : fallback;
 }
 
 bool SettingsStore::ReadBool(const char* name, bool fallback) const

@@ -56,6 +56,10 @@ public:
     std::int32_t ReadInt(const char* name, std::int32_t fallback = 0) const;
     // A 4-byte binary value as IEEE single, else fallback.
     float ReadFloat(const char* name, float fallback = 0.0f) const;
+    // ReadFloat of a value with a range: fallback also when the stored value
+    // is not a number, infinite, or outside low..high (a damaged value reads
+    // as the default and is written back healed).
+    float ReadFloatInRange(const char* name, float fallback, float low, float high) const;
     // A 1-byte binary value: true when it is 1, false otherwise; fallback when
     // the value is missing or of another kind or size.
     bool ReadBool(const char* name, bool fallback = false) const;

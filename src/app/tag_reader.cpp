@@ -1,27 +1,11 @@
 // Tagged text reader; see tag_reader.h.
 #include "app/tag_reader.h"
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text_case.h"
 
 namespace {
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool DroppedFromContent(int byte)
 {
@@ -30,27 +14,19 @@ bool DroppedFromContent(int byte)
 
 }  // namespace
 
-TagReader::~TagReader()
-{
-    CloseFile();
-}
-
-void TagReader::CloseFile()
-{
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-}
-
 void TagReader::OpenFile(const char* path)
 {
-    CloseFile();
     text_.clear();
     cursor_ = 0;
     fromFile = true;
-    file_ = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    atEnd = file_ == nullptr;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (path != nullptr) {
+        bytes = platform::ReadFile(path, platform::ContentKind::TaggedText);
+    }
+    if (bytes) {
+        text_.assign(bytes->begin(), bytes->end());
+    }
+    atEnd = !bytes.has_value();
 }
 
 void TagReader::OpenGameFile(const char* gameName)
@@ -61,7 +37,6 @@ void TagReader::OpenGameFile(const char* gameName)
 
 void TagReader::OpenString(const char* text)
 {
-    CloseFile();
     text_ = text != nullptr ? text : "";
     cursor_ = 0;
     fromFile = false;
@@ -70,15 +45,8 @@ void TagReader::OpenString(const char* text)
 
 int TagReader::Read()
 {
-    if (fromFile) {
-        int byte = file_ != nullptr ? std::fgetc(file_) : EOF;
-        if (byte == EOF) {
-            atEnd = true;
-            return -1;
-        }
-        return byte;
-    }
-    if (cursor_ >= text_.size() || text_[cursor_] == '\0') {
+    // A file's zero bytes are content (dropped like other control bytes); a string ends at its first.
+    if (cursor_ >= text_.size() || (!fromFile && text_[cursor_] == '\0')) {
         atEnd = true;
         return -1;
     }
@@ -126,7 +94,7 @@ std::unique_ptr<Tag> TagReader::Next()
             tagStart = content.size();
             content.push_back('<');
         } else if (byte == '>') {
-            bool closes = collecting && EqualNoCase(tagText, closing);
+            bool closes = collecting && text::EqualsNoCase(tagText, closing);
             collecting = false;
             if (closes) {
                 content.resize(tagStart);

@@ -13,7 +13,6 @@
 // strings, so no input can write outside a buffer.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -25,12 +24,13 @@ struct Tag {
 class TagReader {
 public:
     TagReader() = default;
-    ~TagReader();
+    ~TagReader() = default;
     TagReader(const TagReader&) = delete;
     TagReader& operator=(const TagReader&) = delete;
 
-    // Reads a disk path (game names go through platform::ResolveRead first).
-    // A file that does not open reads as an empty input.
+    // Reads a disk path (game names go through platform::ResolveRead first):
+    // the whole file is read at once. A file that cannot be read (missing, not
+    // a regular file, larger than tagged texts may be) reads as empty input.
     void OpenFile(const char* path);
     // ResolveRead, then OpenFile; a name that resolves nowhere is empty input.
     void OpenGameFile(const char* gameName);
@@ -45,9 +45,7 @@ public:
 private:
     // The next input byte, or -1 at the end of the input (which sets atEnd).
     int Read();
-    void CloseFile();
 
     std::string text_;
     std::size_t cursor_ = 0;
-    std::FILE* file_ = nullptr;
 };

@@ -1,18 +1,18 @@
 // Jukebox reader and writer over the tagged text format.
 #include "audio/jukebox.h"
+#include "platform/text_case.h"
 
 #include "app/tag_reader.h"
 #include "platform/file_io.h"
 
 #include <cctype>
 #include <cstdio>
-#include <strings.h>
 
 namespace {
 
 bool NameIs(const std::string& name, const char* wanted)
 {
-    return strcasecmp(name.c_str(), wanted) == 0;
+    return text::EqualsNoCase(name, wanted);
 }
 
 int HexDigit(char c)

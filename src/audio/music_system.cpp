@@ -1,5 +1,6 @@
 // Module music on the platform mixer.
 #include "audio/music_system.h"
+#include "platform/text_case.h"
 
 #include "app/app.h"
 #include "app/debug_log.h"
@@ -8,13 +9,10 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
-#include <strings.h>
 
 namespace {
 
 constexpr const char* kVolumeSetting = "Music Volume";
-// Larger than any module the game could hold; a bigger file is refused unread.
-constexpr std::size_t kMaxModuleBytes = 128u << 20;
 
 }  // namespace
 
@@ -50,7 +48,7 @@ bool MusicPlayer::LoadFile(const char* file)
         std::optional<std::vector<std::uint8_t>> bytes;
         if (!path.empty())
         {
-            bytes = platform::ReadFile(path, kMaxModuleBytes);
+            bytes = platform::ReadFile(path, platform::ContentKind::Music);
         }
         if (!bytes)
         {
@@ -111,7 +109,7 @@ void MusicPlayer::Play(const char* name, bool loop)
     const Song* found = nullptr;
     for (const Song& song : songs_)
     {
-        if (strcasecmp(song.name.c_str(), name != nullptr ? name : "") == 0)
+        if (text::EqualsNoCase(song.name, name != nullptr ? name : ""))
         {
             found = &song;
             break;
@@ -211,7 +209,7 @@ MusicSystem::MusicSystem(SettingsStore* settings, const std::int32_t* updatesPer
         settings_->Open();
         if (settings_->Exists(kVolumeSetting))
         {
-            volume = settings_->ReadFloat(kVolumeSetting, volume);
+            volume = settings_->ReadFloatInRange(kVolumeSetting, volume, 0.0f, 1.0f);
         }
         settings_->Close();
     }

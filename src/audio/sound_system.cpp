@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const char* kVolumeSetting = "Sound Volume";
-// No sound effect comes near this; a larger file is refused unread.
-constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
 
 }  // namespace
 
@@ -160,7 +158,7 @@ SoundSystem::SoundSystem(SettingsStore* settings, std::shared_ptr<platform::Audi
         settings_->Open();
         if (settings_->Exists(kVolumeSetting))
         {
-            masterVolume = settings_->ReadFloat(kVolumeSetting, masterVolume);
+            masterVolume = settings_->ReadFloatInRange(kVolumeSetting, masterVolume, 0.0f, 1.0f);
         }
         settings_->Close();
     }
@@ -208,7 +206,7 @@ Sound* SoundSystem::Load(const char* name, int voices)
 void SoundSystem::LoadOgg(Sound& sound, const std::string& path, int voices)
 {
     // Any failure leaves the sound silent, without a message.
-    const auto bytes = platform::ReadFile(path, kMaxSoundFileBytes);
+    const auto bytes = platform::ReadFile(path, platform::ContentKind::Sound);
     if (!bytes)
     {
         return;
@@ -222,7 +220,7 @@ void SoundSystem::LoadOgg(Sound& sound, const std::string& path, int voices)
 
 void SoundSystem::LoadWav(Sound& sound, const std::string& path, const std::string& gameName, int voices)
 {
-    const auto bytes = platform::ReadFile(path, kMaxSoundFileBytes);
+    const auto bytes = platform::ReadFile(path, platform::ContentKind::Sound);
     if (!bytes)
     {
         if (messageSink_)

@@ -1,26 +1,28 @@
 // Board: construction, start, placing, the tick, the clocks, the balls, steering, the finish and the end of
-// the race, and what the balls ask of their host. Regions are in board_regions.cpp, drawing in
+// the race, and what the balls ask of their host. Regions are in regions/generic_rules.cpp, drawing in
 // board_draw.cpp.
 #include "board/board.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
 #include "app/debug_log.h"
-#include "app/tag_reader.h"
+#include "app/tag_params.h"
 #include "ball/ball_kinds.h"
 #include "board/autopilot.h"
-#include "board/level_object.h"
+#include "board/level_contract.h"
+#include "board/machinery/signs.h"
+#include "board/machinery/traps.h"
 #include "board/race_overlay.h"
 #include "board/result_overlays.h"
 #include "graphics/flag_cloth.h"
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
 #include "math/random.h"
+#include "platform/text_case.h"
 
 namespace {
 
@@ -28,45 +30,12 @@ constexpr int kVirtualKeyEscape = 27;
 // The device's view-distance factor: the near detail range of the fog and the far plane.
 constexpr float kViewDistance = 1.0f;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
-
 std::uint32_t Pack(const std::array<float, 3>& c) {
     auto channel = [](float v) {
         const float clamped = std::clamp(v, 0.0f, 1.0f);
         return static_cast<std::uint32_t>(clamped * 255.0f + 0.5f);
     };
     return 0xFF000000u | (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
-}
-
-int IntegerTag(const std::string& text) {
-    // A tag's content as a whole number: leading blanks and a sign, then digits; 0 when there are none.
-    const char* p = text.c_str();
-    while (*p == ' ') {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '-' || *p == '+') {
-        negative = *p == '-';
-        ++p;
-    }
-    long long value = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        value = std::min<long long>(value * 10 + (*p - '0'), 1000000000LL);
-        ++p;
-    }
-    return static_cast<int>(negative ? -value : value);
 }
 
 }  // namespace
@@ -131,22 +100,24 @@ Board::~Board() {
     world.reset();
 }
 
-void Board::ApplyCatalogue(const RaceInfo& info) {
-    raceNumber = info.race;
-    name = info.gadgetName;
-    levelName = info.levelName;
+void Board::ApplyCatalogue(const RaceInfo& row) {
+    info = &row;
+    raceNumber = row.race;
+    name = row.gadgetName;
+    levelName = row.levelName;
     if (Graphics* graphics = game->GetGraphics()) {
-        raceText = new Sprite(graphics, info.title);
+        raceText = new Sprite(graphics, row.title);
     }
-    colors = info.colors;
-    placement.distance = info.cameraDistance;
-    if (info.unlockFlag != nullptr && game->Skill() != 0 && !game->PracticeMode()) {
-        game->SetFlag(info.unlockFlag);
+    colors = row.colors;
+    placement.distance = row.cameraDistance;
+    placement.offset = row.cameraOffset;
+    if (row.unlockFlag != nullptr && game->Skill() != 0 && !game->PracticeMode()) {
+        game->SetFlag(row.unlockFlag);
     }
-    ReadRaceData(info.raceDataKey, raceData);
+    ReadRaceData(row.raceDataKey, raceData);
     raceData.targetTime = TargetTime(raceData, game->MedalsEarned(game->RaceNumber()));
-    musicName = info.song;
-    finalRace = info.race == kRaceCount;
+    musicName = row.song;
+    finalRace = row.finalRace;
 }
 
 void Board::SetTrace(const char* text) {
@@ -193,7 +164,7 @@ void Board::Start() {
             world->InstallLights();
         }
         if (!game->PartyMode()) {
-            if (const WorldPath* locus = world->FindPath("CAMERALOCUS")) {
+            if (const WorldPath* locus = world->FindPath(level_contract::kCameraLocus)) {
                 follower.path = locus;
                 follower.t = 0.0f;
                 hasLocus = true;
@@ -204,10 +175,9 @@ void Board::Start() {
     const bool mirror = game->MirrorMode();
     game->ShowTextureImage("goal.png", mirror ? "goal-mirrored.png" : "goal.png");
     game->ShowTextureImage("goal-round.png", mirror ? "goal-round-mirrored.png" : "goal-round.png");
-    const int race = game->RaceNumber();
-    if (race >= 4 && race <= kRaceCount) {
-        const RaceInfo* info = FindRace(race);
-        const bool unlocked = info != nullptr && info->arenaFlag != nullptr && game->Flag(info->arenaFlag);
+    // Only the races that unlock an arena (4 - 15 of the tournament) carry an arena flag.
+    if (const RaceInfo* series = FindRace(game->RaceNumber()); series != nullptr && series->arenaFlag != nullptr) {
+        const bool unlocked = game->Flag(series->arenaFlag);
         game->ShowTextureImage("locktile.png", unlocked ? "locktile2.png" : "locktile.png");
     }
     // 4. Fog and planes.
@@ -245,27 +215,21 @@ void Board::PlaceBalls() {
     const bool hard = game->Skill() != 0 || RumbleMode();
     if (hard) {
         for (const NamedPoint& point : world->Shared().points) {
-            if (!StartsWithNoCase(point.name, "BADBALL")) {
+            if (!text::StartsWithNoCase(point.name, "BADBALL")) {
                 continue;
             }
             auto bad = std::make_unique<BadBall>(this);
             bad->Init();
             bad->look.stage = this;
             bad->home = point.position;
-            TagReader reader;
-            reader.OpenString(point.name.c_str());
-            while (std::unique_ptr<Tag> tag = reader.Next()) {
-                if (EqualsNoCase(tag->name, "CHASE")) {
-                    bad->chaseDistance = static_cast<float>(IntegerTag(tag->content));
-                } else if (EqualsNoCase(tag->name, "HOME")) {
-                    bad->homeDistance = static_cast<float>(IntegerTag(tag->content));
-                } else if (EqualsNoCase(tag->name, "SIZE")) {
-                    bad->radius = static_cast<float>(IntegerTag(tag->content));
-                    bad->sized = true;
-                } else if (EqualsNoCase(tag->name, "SPINDISTANCE")) {
-                    bad->spinDistance = static_cast<float>(IntegerTag(tag->content));
-                }
+            const TagParams params(point.name);
+            bad->chaseDistance = static_cast<float>(params.Int("CHASE", static_cast<int>(bad->chaseDistance)));
+            bad->homeDistance = static_cast<float>(params.Int("HOME", static_cast<int>(bad->homeDistance)));
+            if (params.Has("SIZE")) {
+                bad->radius = static_cast<float>(params.Int("SIZE", 0));
+                bad->sized = true;
             }
+            bad->spinDistance = static_cast<float>(params.Int("SPINDISTANCE", static_cast<int>(bad->spinDistance)));
             bad->position = point.position + Vector3(5.0f, bad->radius, 5.0f);
             badBalls.push_back(bad.get());
             balls.push_back(bad.get());
@@ -274,9 +238,9 @@ void Board::PlaceBalls() {
         CreateMouseTraps();
     }
     for (const NamedPoint& point : world->Shared().points) {
-        if (StartsWithNoCase(point.name, "FLAG") || StartsWithNoCase(point.name, "SMALLFLAG")) {
+        if (text::StartsWithNoCase(point.name, "FLAG") || text::StartsWithNoCase(point.name, "SMALLFLAG")) {
             NamedPoint flag = point;
-            if (StartsWithNoCase(point.name, "SMALLFLAG")) {
+            if (text::StartsWithNoCase(point.name, "SMALLFLAG")) {
                 for (float& s : flag.scale) {
                     s *= 0.5f;
                 }
@@ -299,9 +263,8 @@ void Board::PlacePlayerBalls() {
         const int group = std::min(playerCount, 2);
         std::snprintf(pointName, sizeof pointName, "START%d-%d", group, RumbleMode() ? player->index + 1 : n);
         Vector3 start = world ? world->FindPoint(pointName) : Vector3();
-        const int race = game->RaceNumber();
         if (playerCount == 1 && world) {
-            if (race == 5 || race == 11 || race == 12 || race == 14) {
+            if (info != nullptr && info->randomStart) {
                 start = world->FindPoint(gRandom.Next(2) == 0 ? "START2-1" : "START2-2");
             }
             const Vector3 debug = world->FindPoint("START-DEBUG");
@@ -335,7 +298,7 @@ void Board::CollectSafeSpots() {
         return;
     }
     for (const NamedPoint& point : world->Shared().points) {
-        if (StartsWithNoCase(point.name, "SAFESPOT") || StartsWithNoCase(point.name, "SAFEPOS")) {
+        if (text::StartsWithNoCase(point.name, level_contract::kSafeSpotPrefix) || text::StartsWithNoCase(point.name, "SAFEPOS")) {
             safeSpots.push_back(SafeSpot{point.name, point.position});
         }
     }
@@ -364,14 +327,11 @@ LevelObject* Board::ObjectOfTouch(const TouchRecord& touch) const {
 }
 
 void Board::CreateMouseTraps() {
-    const MeshWorld* source = dynamic_cast<MeshWorld*>(game->FindMesh("Levels\\MouseTrap"));
     for (const NamedPoint& point : world->Shared().points) {
-        if (!EqualsNoCase(point.name, "MOUSETRAP")) {
+        if (!text::EqualsNoCase(point.name, "MOUSETRAP")) {
             continue;
         }
-        auto trap = std::make_unique<MouseTrap>(this, point.position, 360.0f - point.extra[1]);
-        trap->InstanceWorld(source);
-        trap->ApplyTransform();
+        std::unique_ptr<MouseTrap> trap = MakeMouseTrap(machines, point);
         if (trap->world) {
             world->Shared().attached.push_back(trap->world.get());
         }
@@ -382,15 +342,11 @@ void Board::CreateMouseTraps() {
 }
 
 void Board::CreateSigns() {
-    const MeshWorld* source = dynamic_cast<MeshWorld*>(game->FindMesh("Levels\\PopupSign"));
     for (const NamedPoint& point : world->Shared().points) {
-        if (!StartsWithNoCase(point.name, "SIGN")) {
+        if (!text::StartsWithNoCase(point.name, "SIGN")) {
             continue;
         }
-        Texture* texture = EqualsNoCase(point.name, "SIGN-TARPIT") ? game->FindTexture("sign-bewarethetar.png") : nullptr;
-        auto sign = std::make_unique<PopupSign>(this, point.position, 360.0f - point.extra[1], texture);
-        sign->InstanceWorld(source);
-        sign->ApplyTransform();
+        std::unique_ptr<PopupSign> sign = MakePopupSign(machines, point);
         AddObjectCollider(*sign);
         polled.push_back(sign.get());
         machinery.push_back(std::move(sign));
@@ -422,7 +378,7 @@ std::unique_ptr<LevelObject> Board::CreateObject(const NamedPoint&) { return nul
 void Board::OnSignal(std::string_view) {}
 
 void Board::EnableAutopilot() {
-    autopilot = std::make_unique<Autopilot>(world ? world->FindPath("ROUTE") : nullptr);
+    autopilot = std::make_unique<Autopilot>(world ? world->FindPath(level_contract::kRoute) : nullptr);
 }
 
 // ---- gadget operations --------------------------------------------------------------------------------------

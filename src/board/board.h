@@ -2,9 +2,10 @@
 //
 // A board owns the level's mesh world and collision world, the balls of the players and of the level, the
 // level objects, the race clock and start countdown, every player's finish sequence, the camera, the HUD,
-// the effects and the race overlays. Each level is a subclass that supplies its files, colours, song and
-// objects from the race catalogue; the board reaches the game only through BoardGame, and the balls reach
-// the board through BallHost and BallStage, which it implements.
+// the effects and the race overlays. A race is a RaceBoard (race_board.h) built from its catalogue row; a level
+// with behaviour of its own derives from it in its file under levels/. The board reaches the game only through
+// BoardGame, the balls reach it through BallHost and BallStage, which it implements, and level objects through
+// their MachineContext. Nothing here asks which race it is: what differs between races is catalogue data.
 //
 // Durations are update ticks (88 a second); clocks are hundredths. Update never draws. Draw places the
 // camera (which smooths the balls' follow points) and takes the shaking GO's offsets from gRandom, so a drawn
@@ -27,13 +28,13 @@
 #include "board/board_game.h"
 #include "board/camera.h"
 #include "board/effect_list.h"
+#include "board/machinery/machine.h"
 #include "board/race_catalogue.h"
 #include "world/collision_mesh.h"
 #include "world/mesh_world.h"
 
 class Autopilot;
 class FlagCloth;
-class LevelObject;
 class MouseTrap;
 class RaceOverlay;
 
@@ -67,7 +68,7 @@ public:
     virtual void DrawWorldLate(Graphics* graphics);
     virtual void DrawPlayerHud(Graphics* graphics);
     virtual void DrawTopHud(Graphics* graphics);
-    // BallHost's report of a touched region; the generic rules (board_regions.cpp).
+    // BallHost's report of a touched region; the generic rules (regions/generic_rules.cpp).
     void OnRegion(Ball& ball, const TouchRecord& touch) override;
     void OnBallBroken(Ball& ball) override;
     virtual void ControlBall(PlayerSlot& player);
@@ -90,8 +91,13 @@ public:
     void SetLevel(std::unique_ptr<MeshWorld> world);
     // The autopilot steers player 1 along the level's route path ("ROUTE").
     void EnableAutopilot();
-    // Fills name, title, level name, colours, race data, song and practice unlock from the catalogue row.
-    void ApplyCatalogue(const RaceInfo& info);
+    // Fills name, title, level name, colours, camera, final-race and start flags, race data, song and practice
+    // unlock from the catalogue row.
+    void ApplyCatalogue(const RaceInfo& row);
+    // The machine whose collider holds the touched node, or null.
+    LevelObject* ObjectOfTouch(const TouchRecord& touch) const;
+    // The goal region's rule for one ball.
+    void ReachGoal(Ball& ball);
 
     // --- mode questions
     bool IsPractice() const;
@@ -149,6 +155,7 @@ public:
     bool firstGoal = false;
     bool finalRace = false;
     int raceNumber = 0;  // the catalogue row (0: a board built in code)
+    const RaceInfo* info = nullptr;  // the catalogue row, or null
 
     // --- players and balls
     std::vector<PlayerSlot*> players;
@@ -160,6 +167,7 @@ public:
     Ball* currentBall = nullptr;
 
     // --- level objects
+    MachineContext machines{*this};  // what the level objects see of the board
     std::vector<std::unique_ptr<LevelObject>> machinery;
     std::vector<SafeSpot> safeSpots;
     std::vector<MouseTrap*> mouseTraps;
@@ -211,8 +219,6 @@ protected:
     void AddOverlay(std::unique_ptr<RaceOverlay> overlay);
     // Adds a level object's collision tree to the collision world (as a new child mirroring its world).
     void AddObjectCollider(LevelObject& object);
-    // The machine whose collider holds the touched node, or null.
-    LevelObject* ObjectOfTouch(const TouchRecord& touch) const;
     void PlacePlayerBalls();
     void CollectSafeSpots();
     void CreateMouseTraps();
@@ -221,8 +227,6 @@ protected:
     void DrawView(Graphics* graphics, Ball* ball);
     void DrawClock(Graphics* graphics, float cx, int clock);
     void SetTrace(const char* text);
-    // The goal region's rule for one ball.
-    void ReachGoal(Ball& ball);
 
     // The projection of a screen offset onto the steering plane, for ControlVector: the screen directions
     // of the current view carried onto the plane (right and down of the screen as world directions).

@@ -6,7 +6,8 @@
 
 #include "app/text_buffer.h"
 #include "board/board.h"
-#include "board/level_object.h"
+#include "board/machinery/traps.h"
+#include "board/machinery/signs.h"
 #include "board/race_overlay.h"
 #include "graphics/flag_cloth.h"
 #include "graphics/font.h"

@@ -1,12 +1,16 @@
 // The race catalogue: the fifteen race levels as one table (names, files, titles, songs, colours, unlock
 // flags), and the race data read from "racedata.xml".
 //
-// A level board takes everything that is only data from its row here; the board subclass holds only the
-// level's own behaviour. The catalogue knows every level, also those whose boards are still to come.
+// A race board takes everything that is only data from its row here (race_board.h); a level's own file
+// under levels/ holds only the behaviour the level adds. The catalogue knows every level, also those whose
+// content is still to come.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
+
+#include "math/vector3.h"
 
 struct BoardColour {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
@@ -18,6 +22,17 @@ struct BoardColors {
     BoardColour outline{1.0f, 1.0f, 1.0f, 1.0f};
     BoardColour shadow{1.0f, 1.0f, 0.0f, 0.75f};
     BoardColour banner{1.0f, 1.0f, 0.0f, 0.75f};
+};
+
+// A mesh a level's board loads beside its level file, for its machinery and behaviour.
+struct ExtraMesh {
+    enum class Kind {
+        World,    // a mesh world
+        Collide,  // a mesh world with a collision mesh built from it and bound to its transform
+        Model,    // a drawable model mesh ("Meshes\\...")
+    };
+    const char* file;
+    Kind kind;
 };
 
 struct RaceInfo {
@@ -33,6 +48,10 @@ struct RaceInfo {
     const char* arenaFlag;     // the arena this race unlocks (races 4 - 15), or null
     BoardColors colors;
     float cameraDistance;      // the board's camera distance
+    Vector3 cameraOffset;      // from the ball's focus point to the camera's aim point
+    bool finalRace;            // the last race of the tournament: its end shows the tournament result
+    bool randomStart;          // one player starts on "START2-1" or "START2-2", chosen at random
+    std::span<const ExtraMesh> extraMeshes;
 };
 
 inline constexpr int kRaceCount = 15;
@@ -52,10 +71,6 @@ struct RaceData {
     float cameraStart = -1.0f;
     int targetTime = 0;
 };
-
-// The decimal number at the start of text (leading blanks skipped, the longest prefix that forms a number
-// with optional sign, fraction and exponent); 0 when there is none.
-double ParseSeconds(std::string_view text);
 
 // Reads the key's element of the tagged text (the content of "racedata.xml") into data. Names compare without
 // regard to letter case; other elements are ignored; a later element overrides an earlier one. A missing

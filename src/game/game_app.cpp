@@ -11,7 +11,7 @@
 #include "audio/music_system.h"
 #include "audio/sound_system.h"
 #include "board/board.h"
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "game/high_score_screens.h"
 #include "game/menus.h"
 #include "game/options_menu.h"
@@ -487,15 +487,8 @@ void GameApp::SaveSettings()
 void GameApp::ReadGameSettings()
 {
     SettingsStore& store = *settings;
-    if (store.Exists("MouseSensitivity")) {
-        float value = mouseSensitivity;
-        std::size_t size = 0;
-        store.ReadBytes("MouseSensitivity", &value, sizeof value, &size);
-        // A damaged value (not a number, or absurd) keeps the default.
-        if (size == sizeof value && std::isfinite(value) && value >= 0.0f && value <= 10.0f) {
-            mouseSensitivity = value;
-        }
-    }
+    // The options slider edits it from 0 to 1; a damaged value keeps the default.
+    mouseSensitivity = store.ReadFloatInRange("MouseSensitivity", mouseSensitivity, 0.0f, 1.0f);
     mirrorUnlocked = ReadFlag(store, "MirrorTournament", false);
     for (const UnlockName& unlock : kStoredRaceUnlocks) {
         raceUnlocked[unlock.race] = ReadFlag(store, unlock.name, false);

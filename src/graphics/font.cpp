@@ -24,7 +24,7 @@ Font::Font(Graphics* owner, const char* directory) : graphics(owner)
         gDebugLog.Log("Font: no description %s", descriptionName.c_str());
         return;
     }
-    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFile(path, 64u << 20);
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFile(path, platform::ContentKind::Font);
     const std::optional<FontDescription> description =
         bytes ? ReadFontDescription(*bytes) : std::optional<FontDescription>();
     if (!description) {

@@ -946,7 +946,7 @@ void Graphics::LoadSettings()
     SettingsStore& store = *settings;
     store.Open();
     if (store.Exists("Texture Quality")) {
-        textureQuality = store.ReadFloat("Texture Quality", textureQuality);
+        textureQuality = store.ReadFloatInRange("Texture Quality", textureQuality, 0.0f, 1.0f);
     }
     if (store.Exists("ColorMode")) {
         colorMode16 = store.ReadBool("ColorMode", colorMode16);

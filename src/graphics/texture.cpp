@@ -1,13 +1,14 @@
 // Texture loading with shared copies, directory search and file-built mip chains.
 #include "graphics/texture.h"
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <optional>
-#include <strings.h>
 
 #include "app/debug_log.h"
 #include "graphics/graphics.h"
 #include "graphics/result_name.h"
+#include "platform/file_io.h"
 #include "platform/image/image_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -19,7 +20,7 @@ struct LoadedImage {
     platform::Image image;
 };
 
-// Resolves a game name and decodes it; the result code says why it failed.
+// Resolves a game name, reads the file and decodes it; the result code says why it failed.
 LoadedImage LoadImageByName(const std::string& gameName)
 {
     LoadedImage loaded;
@@ -28,8 +29,14 @@ LoadedImage LoadImageByName(const std::string& gameName)
         loaded.result = result::kNotFound;
         return loaded;
     }
+    std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFile(path, platform::ContentKind::Image);
+    if (!bytes) {
+        gDebugLog.Log("     ...cannot read %s", path.c_str());
+        loaded.result = result::kFail;
+        return loaded;
+    }
     std::string error;
-    std::optional<platform::Image> image = platform::LoadImageFile(path, &error);
+    std::optional<platform::Image> image = platform::DecodeImage(*bytes, &error);
     if (!image) {
         gDebugLog.Log("     ...%s", error.c_str());
         loaded.result = result::kInvalidData;
@@ -40,11 +47,12 @@ LoadedImage LoadImageByName(const std::string& gameName)
     return loaded;
 }
 
-// One try, and a second one when the first fails.
+// One try, and a second one when the file could not be read (a passing fault). Bytes that do not decode
+// would fail the same way again, so they are not decoded twice.
 LoadedImage LoadImageWithRetry(const std::string& gameName)
 {
     LoadedImage loaded = LoadImageByName(gameName);
-    if (loaded.result != result::kOk) {
+    if (loaded.result == result::kFail) {
         loaded = LoadImageByName(gameName);
     }
     return loaded;
@@ -212,7 +220,7 @@ Texture* Graphics::LoadTexture(const char* textureName, bool share)
     const char* wanted = textureName != nullptr ? textureName : "";
     if (share) {
         for (const std::unique_ptr<Texture>& texture : textures) {
-            if (strcasecmp(texture->name.c_str(), wanted) == 0) {
+            if (text::EqualsNoCase(texture->name, wanted)) {
                 texture->refCount++;
                 return texture.get();
             }

@@ -12,6 +12,7 @@
 #include "game/game_app.h"
 #include "platform/launch_options.h"
 #include "platform/paths.h"
+#include "platform/stop_signal.h"
 #include "platform/window.h"
 
 namespace {
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Before anything starts SDL, which would otherwise take these signals for itself.
+    platform::InstallStopSignals();
     platform::SetRoots(platform::DefaultRoots(options.dataDir));
     // The report window says what it can on stderr when there is no display to show itself on.
     if (!options.crashReport.empty()) return crash::RunReportProcess(options, gApp.settingsKey);

@@ -41,25 +41,46 @@ private:
 
 }  // namespace
 
+std::size_t MaxFileBytes(ContentKind kind)
+{
+    switch (kind) {
+    case ContentKind::Settings:
+        return std::size_t{8} << 20;
+    case ContentKind::TaggedText:
+        return std::size_t{4} << 20;
+    case ContentKind::Image:
+        return std::size_t{64} << 20;
+    case ContentKind::Font:
+        return std::size_t{4} << 20;
+    case ContentKind::Mesh:
+        return std::size_t{128} << 20;
+    case ContentKind::Level:
+        return std::size_t{64} << 20;
+    case ContentKind::Sound:
+        return std::size_t{64} << 20;
+    case ContentKind::Music:
+        return std::size_t{128} << 20;
+    }
+    return 0;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::size_t maxBytes)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes nothing for a
+    // regular file, and anything else is refused right after the open.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.Get() < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    if (S_ISREG(info.st_mode)) {
-        if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-            return std::nullopt;
-        }
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    // Read in chunks whatever the reported size: the file may change or be a
-    // pipe, and the limit must hold either way.
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    // Read in chunks whatever the reported size: the file may change while it is read, and the limit must
+    // hold either way.
     std::uint8_t chunk[65536];
     for (;;) {
         ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
@@ -78,6 +99,11 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, ContentKind kind)
+{
+    return ReadFile(path, MaxFileBytes(kind));
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes)

@@ -1,6 +1,8 @@
 // Path resolution; see paths.h.
 #include "platform/paths.h"
 
+#include "platform/text_case.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -20,24 +22,6 @@ Roots& RootsStorage()
 {
     static Roots* roots = new Roots;
     return *roots;
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Splits a game name into its components; nullopt when the name is empty or
@@ -89,7 +73,7 @@ std::string MatchComponent(const fs::path& dir, const std::string& component)
     }
     for (const fs::directory_entry& entry : it) {
         std::string name = entry.path().filename().string();
-        if (EqualNoCase(name, component) && (best.empty() || name < best)) {
+        if (text::EqualsNoCase(name, component) && (best.empty() || name < best)) {
             best = name;
         }
     }

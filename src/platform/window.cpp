@@ -10,6 +10,18 @@ namespace platform {
 namespace {
 
 int gVideoUsers = 0;
+constexpr const char* kWindowData = "quorbit.window";
+
+// The bounds of the display the window is on (the first display for none): the desktop mode's size.
+SDL_Rect DisplayBounds(SDL_Window* window)
+{
+    int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) {
+        bounds = SDL_Rect{0, 0, 0, 0};
+    }
+    return bounds;
+}
 
 }  // namespace
 
@@ -44,8 +56,23 @@ bool DisplayAvailable()
 std::unique_ptr<Window> Window::Create(const char* title, int x, int y, int clientWidth, int clientHeight,
                                        bool fullscreen)
 {
-    return Make(title, x, y, clientWidth, clientHeight,
-                SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!fullscreen) {
+        return Make(title, x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
+    }
+    // Made at the display's own size and place: without a window manager nobody else would resize it,
+    // and the picture, scaled to the size SDL reports, would be cut to the corner the window covers.
+    if (!AcquireVideo()) {
+        return nullptr;
+    }
+    SDL_Rect bounds = DisplayBounds(nullptr);
+    std::unique_ptr<Window> made;
+    if (bounds.w > 0 && bounds.h > 0) {
+        made = Make(title, bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        made = Make(title, x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    ReleaseVideo();
+    return made;
 }
 
 std::unique_ptr<Window> Window::CreateHidden(const char* title, int clientWidth, int clientHeight)
@@ -73,11 +100,14 @@ std::unique_ptr<Window> Window::Make(const char* title, int x, int y, int client
         ReleaseVideo();
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window));
+    std::unique_ptr<Window> made(new Window(window));
+    SDL_SetWindowData(window, kWindowData, made.get());
+    return made;
 }
 
 Window::~Window()
 {
+    SDL_SetWindowData(window_, kWindowData, nullptr);
     SDL_DestroyWindow(window_);
     ReleaseVideo();
 }
@@ -99,8 +129,20 @@ void Window::SetClientSize(int width, int height)
 
 void Window::SetFullscreenMode(bool on)
 {
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+        // Cover the display first: where no window manager honours the full-screen request the window
+        // keeps whatever size and place it had.
+        SDL_Rect bounds = DisplayBounds(window_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        if (bounds.w > 0 && bounds.h > 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
 }
 
 void Window::Show()
@@ -121,6 +163,36 @@ ClientRect Window::GetClientRect() const
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &width, &height);
     return ClientRect{x, y, x + width, y + height};
+}
+
+void Window::SetPictureSize(int width, int height)
+{
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+}
+
+PictureMapping Window::PictureMap() const
+{
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0) {
+        drawableWidth = width;
+        drawableHeight = height;
+    }
+    if (pictureWidth_ <= 0 || pictureHeight_ <= 0) {
+        return MapWindowToPicture(width, height, drawableWidth, drawableHeight, width, height);
+    }
+    return MapWindowToPicture(width, height, drawableWidth, drawableHeight, pictureWidth_, pictureHeight_);
+}
+
+Window* Window::FromId(std::uint32_t id)
+{
+    if (id == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return nullptr;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    return window != nullptr ? static_cast<Window*>(SDL_GetWindowData(window, kWindowData)) : nullptr;
 }
 
 }  // namespace platform

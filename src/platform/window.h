@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/letterbox.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -21,8 +23,9 @@ class Window {
 public:
     // Starts SDL video if needed and creates a visible window with the GL
     // attributes the GPU module expects (3.3 core, depth 24, stencil 8,
-    // double buffer). Full screen uses the desktop mode at the requested
-    // size. Null (with the SDL error on stderr) when no window can be made.
+    // double buffer). Full screen uses the desktop mode and covers the whole
+    // display (the client size asked for is then the size to return to when
+    // windowed). Null (with the SDL error on stderr) when no window can be made.
     static std::unique_ptr<Window> Create(const char* title, int x, int y, int clientWidth, int clientHeight,
                                           bool fullscreen);
     // The same window, hidden, at an undefined position: for benchmarks and
@@ -39,7 +42,8 @@ public:
 
     void Move(int x, int y);
     void SetClientSize(int width, int height);
-    // Switches between a desktop full-screen window and a decorated window.
+    // Switches between a desktop full-screen window and a decorated window. Full screen covers the whole
+    // display even where no window manager does it for us.
     void SetFullscreenMode(bool on);
     // Raises the window, shows it and keeps it below other topmost windows.
     void Show();
@@ -47,11 +51,21 @@ public:
     // Client area in screen coordinates.
     ClientRect GetClientRect() const;
 
+    // The size of the picture drawn on this window (the game's frame, letterboxed onto the drawable).
+    void SetPictureSize(int width, int height);
+    int PictureWidth() const { return pictureWidth_; }
+    int PictureHeight() const { return pictureHeight_; }
+    // Window coordinates to picture pixels as the window is now (size, drawable, full screen).
+    PictureMapping PictureMap() const;
+    // The window of an SDL window id, or null when it is none of ours.
+    static Window* FromId(std::uint32_t id);
+
 private:
     explicit Window(SDL_Window* window) : window_(window) {}
     static std::unique_ptr<Window> Make(const char* title, int x, int y, int clientWidth, int clientHeight,
                                         std::uint32_t extraFlags);
     SDL_Window* window_;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
 };
 
 // Starts and stops SDL's video subsystem by reference count, so windows and

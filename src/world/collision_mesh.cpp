@@ -9,6 +9,7 @@
 //     int triangle count T; T times 9 floats: x, y, z of corners 0, 1, 2
 // The reader trusts nothing: every count is checked against the bytes that are left, so a corrupt file is a
 // clean failure and never a huge allocation, an out-of-bounds read or a runaway recursion.
+#include "platform/text_case.h"
 #include "world/collision_mesh.h"
 
 #include <algorithm>
@@ -23,22 +24,6 @@ namespace {
 constexpr std::size_t kNodeMinBytes = 6 * 4 + 4;
 constexpr std::size_t kObjectMinBytes = 4 + 4;
 constexpr std::size_t kFaceBytes = 9 * 4;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char a = text[i];
-        const char b = prefix[i];
-        const char la = (a >= 'A' && a <= 'Z') ? static_cast<char>(a - 'A' + 'a') : a;
-        const char lb = (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
-        if (la != lb) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -148,8 +133,8 @@ Vector3 FaceNormal(const Vector3& k0, const Vector3& k1, const Vector3& k2) {
 
 void CollisionObject::SetName(std::string_view text) {
     name.assign(text);
-    event = StartsWithNoCase(name, "E:");
-    report = event || StartsWithNoCase(name, "N:");
+    event = text::StartsWithNoCase(name, "E:");
+    report = event || text::StartsWithNoCase(name, "N:");
 }
 
 void CollisionObject::AddFace(const Vector3& k0, const Vector3& k1, const Vector3& k2) {

@@ -10,7 +10,7 @@ bool CollisionMesh::WriteCollisionFile(const std::string& path) const {
 }
 
 bool CollisionMesh::ReadCollisionFile(const std::string& path) {
-    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFile(path);
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFile(path, platform::ContentKind::Level);
     if (!bytes) {
         Clear();
         return false;

@@ -36,7 +36,7 @@ IndexedMeshBuilder::IndexedMeshBuilder(platform::GpuDevice* device, bool dynamic
     if (this->cacheName.empty()) return;
     std::string path = CacheReadPath(this->cacheName);
     if (path.empty()) return;
-    auto bytes = platform::ReadFile(path);
+    auto bytes = platform::ReadFile(path, platform::ContentKind::Mesh);
     if (!bytes) return;
     auto result = meshfile::ReadCacheFile(*bytes);
     switch (result.status) {

@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/text_case.h"
 #include "world/indexed_mesh_builder.h"
 #include "world/mesh_device.h"
 #include "world/strip_builder.h"
@@ -18,14 +19,6 @@ namespace {
 
 platform::ColourValue ToGpu(const meshfile::ColourValue& c) { return {c.r, c.g, c.b, c.a}; }
 meshfile::ColourValue ToFile(const platform::ColourValue& c) { return {c.r, c.g, c.b, c.a}; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 Vector3 PositionOf(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 
@@ -69,10 +62,10 @@ MeshMaterial MeshMaterial::FromRecord(const meshfile::MaterialRecord& record) {
 
 GeomNameFlags NameFlagsOf(std::string_view name) {
     GeomNameFlags f;
-    f.overlay = StartsWithNoCase(name, "O:");
-    f.transparent = StartsWithNoCase(name, "T:");
-    f.glass = StartsWithNoCase(name, "N:GLASS");
-    f.event = StartsWithNoCase(name, "E:");
+    f.overlay = text::StartsWithNoCase(name, "O:");
+    f.transparent = text::StartsWithNoCase(name, "T:");
+    f.glass = text::StartsWithNoCase(name, "N:GLASS");
+    f.event = text::StartsWithNoCase(name, "E:");
     f.noShadow = name.find("(NOSHADOW)") != std::string_view::npos;
     f.wantsDepth = name.find("(WANTZ)") != std::string_view::npos;
     return f;
@@ -162,7 +155,7 @@ bool Mesh::Load(std::string_view name, bool strip) {
     std::string base(name);
     std::string meshPath = platform::ResolveRead(base + ".mesh");
     if (!meshPath.empty()) {
-        auto bytes = platform::ReadFile(meshPath);
+        auto bytes = platform::ReadFile(meshPath, platform::ContentKind::Mesh);
         if (!bytes || !ReadMeshBytes(*bytes)) {
             gDebugLog.Log("Corrupt mesh file: %s", meshPath.c_str());
             return false;
@@ -206,7 +199,7 @@ bool Mesh::ReadMeshBytes(std::span<const std::uint8_t> bytes) {
 bool Mesh::ImportAse(std::string_view name, bool strip) {
     std::string path = platform::ResolveRead(std::string(name) + ".ase");
     if (path.empty()) return false;
-    auto bytes = platform::ReadFile(path);
+    auto bytes = platform::ReadFile(path, platform::ContentKind::Mesh);
     if (!bytes) return false;
     return ImportAseText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), strip);
 }

@@ -100,8 +100,8 @@ bool ReadMeshObject(ByteReader& in, MeshFileObject& object) {
     object.material.texture = std::move(*texture);
     auto stripCount = in.ReadCount(4 + 3 * kMeshVertexBytes);
     if (!stripCount) return false;
-    object.strips.resize(*stripCount);
-    for (auto& strip : object.strips) {
+    for (std::size_t i = 0; i < *stripCount; ++i) {
+        std::vector<MeshVertex>& strip = object.strips.emplace_back();
         std::int32_t triangles = in.ReadInt();
         if (!in.Ok() || triangles < 1) return false;
         std::size_t vertices = static_cast<std::size_t>(triangles) + 2;
@@ -120,9 +120,8 @@ std::optional<MeshFile> ReadMeshFile(std::span<const std::uint8_t> bytes) {
     // The smallest object: name length, position, colours, reflect, has-texture, strip count.
     auto count = in.ReadCount(4 + 12 + kMaterialColourBytes + 4 + 4 + 4);
     if (!count) return std::nullopt;
-    file.objects.resize(*count);
-    for (auto& object : file.objects)
-        if (!ReadMeshObject(in, object)) return std::nullopt;
+    for (std::size_t i = 0; i < *count; ++i)
+        if (!ReadMeshObject(in, file.objects.emplace_back())) return std::nullopt;
     file.box = ReadBox(in);
     if (!in.Ok()) return std::nullopt;
     return file;
@@ -162,16 +161,17 @@ bool ReadWorldNode(ByteReader& in, WorldFileNode& node, std::size_t vertexCount,
     // The smallest child node: box and an object count.
     auto childCount = in.ReadCount(24 + 4 + 4);
     if (!childCount) return false;
+    // Records are added as they are read, never sized from a count first: a count is only checked
+    // against the bytes left, and every level of the tree could claim those same bytes again.
     if (*childCount > 0) {
-        node.children.resize(*childCount);
-        for (auto& child : node.children)
-            if (!ReadWorldNode(in, child, vertexCount, depth + 1)) return false;
+        for (std::size_t i = 0; i < *childCount; ++i)
+            if (!ReadWorldNode(in, node.children.emplace_back(), vertexCount, depth + 1)) return false;
         return true;
     }
     auto objectCount = in.ReadCount(4 + kMaterialColourBytes + 4 + 4 + 4);
     if (!objectCount) return false;
-    node.objects.resize(*objectCount);
-    for (auto& object : node.objects) {
+    for (std::size_t i = 0; i < *objectCount; ++i) {
+        WorldFileObject& object = node.objects.emplace_back();
         auto name = in.ReadLengthText(kMaxNameBytes);
         if (!name) return false;
         object.name = std::move(*name);
@@ -182,8 +182,9 @@ bool ReadWorldNode(ByteReader& in, WorldFileNode& node, std::size_t vertexCount,
         object.material.texture = std::move(*texture);
         auto stripCount = in.ReadCount(8);
         if (!stripCount) return false;
-        object.strips.resize(*stripCount);
-        for (auto& strip : object.strips) {
+        object.strips.reserve(*stripCount);  // 8 bytes each, as in the file
+        for (std::size_t k = 0; k < *stripCount; ++k) {
+            WorldFileStrip& strip = object.strips.emplace_back();
             strip.triangleCount = in.ReadInt();
             strip.firstVertex = in.ReadInt();
             if (!in.Ok() || strip.triangleCount < 1 || strip.firstVertex < 0) return false;
@@ -234,8 +235,8 @@ std::optional<WorldFile> ReadWorldFile(std::span<const std::uint8_t> bytes) {
 
     auto pointCount = in.ReadCount(4 + 24 + 4);
     if (!pointCount) return std::nullopt;
-    file.points.resize(*pointCount);
-    for (auto& point : file.points) {
+    for (std::size_t i = 0; i < *pointCount; ++i) {
+        WorldFilePoint& point = file.points.emplace_back();
         auto name = in.ReadLengthText(kMaxNameBytes);
         if (!name) return std::nullopt;
         point.name = std::move(*name);
@@ -256,8 +257,8 @@ std::optional<WorldFile> ReadWorldFile(std::span<const std::uint8_t> bytes) {
 
     auto pathCount = in.ReadCount(4 + 4);
     if (!pathCount) return std::nullopt;
-    file.paths.resize(*pathCount);
-    for (auto& path : file.paths) {
+    for (std::size_t i = 0; i < *pathCount; ++i) {
+        WorldFilePath& path = file.paths.emplace_back();
         auto name = in.ReadLengthText(kMaxNameBytes);
         if (!name) return std::nullopt;
         path.name = std::move(*name);
@@ -269,7 +270,6 @@ std::optional<WorldFile> ReadWorldFile(std::span<const std::uint8_t> bytes) {
 
     auto lightCount = in.ReadCount(4);
     if (!lightCount) return std::nullopt;
-    file.lights.reserve(*lightCount);
     for (std::size_t i = 0; i < *lightCount && in.Ok(); ++i) {
         WorldFileLight light;
         light.type = in.ReadInt();

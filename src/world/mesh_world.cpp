@@ -10,18 +10,11 @@
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/text_case.h"
 #include "world/indexed_mesh_builder.h"
 #include "world/mesh_device.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 Vector3 ToVector(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
 std::array<float, 3> ToArray(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -92,7 +85,7 @@ void MeshWorld::LoadWorld(std::string_view name) {
 }
 
 bool MeshWorld::ReadMeshWorld(const std::string& path) {
-    auto bytes = platform::ReadFile(path);
+    auto bytes = platform::ReadFile(path, platform::ContentKind::Level);
     if (!bytes) return false;
     if (!ReadMeshWorldBytes(*bytes)) {
         gDebugLog.Log("Corrupt mesh world: %s", path.c_str());
@@ -425,13 +418,13 @@ void MeshWorld::FindObjects(std::string_view text, std::vector<GeomObject*>& res
 
 WorldPath* MeshWorld::FindPath(std::string_view name) {
     for (WorldPath& path : shared->paths)
-        if (EqualNoCase(path.name, name)) return &path;
+        if (text::EqualsNoCase(path.name, name)) return &path;
     return nullptr;
 }
 
 Vector3 MeshWorld::FindPoint(std::string_view name, bool* found) const {
     for (const NamedPoint& point : shared->points)
-        if (EqualNoCase(point.name, name)) {
+        if (text::EqualsNoCase(point.name, name)) {
             if (found) *found = true;
             return point.position;
         }

@@ -2,10 +2,12 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -222,6 +224,26 @@ TEST(AppLoopTest, FramesLimitQuitsAfterThatManyUpdates)
     app.source.onYield = [&] { ++app.source.now; };
     app.Run();
     EXPECT_EQ(app.updateCount, 37);
+}
+
+// Ctrl-C and SIGTERM only set a flag; the loop sees it at its next pass and ends as a close would.
+TEST(AppLoopTest, InterruptAndTerminateSignalsEndTheLoopAtTheNextPass)
+{
+    platform::InstallStopSignals();
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        platform::ClearStopRequest();
+        LoopApp app;
+        app.source.onYield = [&] {
+            ++app.source.now;
+            if (app.source.passes == 50) {
+                std::raise(signalNumber);
+            }
+        };
+        app.Run();
+        EXPECT_TRUE(app.quit) << signalNumber;
+        EXPECT_EQ(app.source.passes, 50) << signalNumber;
+    }
+    platform::ClearStopRequest();
 }
 
 TEST(AppLoopTest, UpdateOrderIsSoundMusicInputGadgets)

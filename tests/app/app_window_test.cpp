@@ -123,4 +123,100 @@ TEST(AppWindowTest, WindowOpensAndCloseEndsTheLoop)
     platform::SetRoots(saved);
 }
 
+// The pointer reaches what the player sees: at every window size and aspect the picture is letterboxed onto
+// the window, and pointer events, taken from SDL's queue by the window code, are mapped back through the
+// same letterbox. The points are the middle and the left end of "PLAY!" and a point in a bar.
+TEST(AppWindowTest, PointerHitsThePictureAtEveryWindowSizeAndAspect)
+{
+    TestDir dir;
+    platform::Roots saved = platform::GetRoots();
+    platform::SetRoots({"", "", "", dir.Path().string()});
+    platform::LaunchOptions options;
+    options.windowed = true;
+    std::vector<std::string> log;
+    {
+        WindowedApp app;
+        app.Initialize(&options, nullptr);
+        if (app.window == nullptr) {
+            platform::SetRoots(saved);
+            GTEST_SKIP() << "no video driver on this machine";
+        }
+        app.SetLogicalSize(800, 600);
+        // The play button of the main menu and the options button below it, in logical pixels.
+        app.gadgets->Add(new RecordingGadget(&app, "play", 277, 354, 248, 58, &log));
+        app.gadgets->Add(new RecordingGadget(&app, "options", 327, 455, 148, 44, &log));
+        struct Case {
+            int width, height;   // the window
+            int x, y;            // a window point
+            const char* want;    // what the gadgets hear ("" for nothing)
+        };
+        const Case cases[] = {
+            {800, 600, 401, 383, "play:MouseMove 124,29"},
+            // 1024 x 768 (full screen under a bare X server): everything 1.28 times larger.
+            {1024, 768, 513, 490, "play:MouseMove 123,28"},
+            {1024, 768, 360, 467, "play:MouseMove 4,10"},      // the left end of "PLAY!", not "OPTIONS"
+            {1024, 768, 420, 600, "options:MouseMove 1,13"},
+            // 1280 x 720: a picture of 960 x 720 between bars of 160.
+            {1280, 720, 641, 460, "play:MouseMove 123,29"},
+            {1280, 720, 80, 460, ""},                          // the left bar
+            // 600 x 800: a picture of 600 x 450 between bars of 175 above and below.
+            {600, 800, 301, 462, "play:MouseMove 124,28"},
+            {600, 800, 301, 100, ""},                          // the top bar
+            // 1600 x 1200: twice the size.
+            {1600, 1200, 802, 766, "play:MouseMove 124,29"},
+        };
+        for (const Case& c : cases) {
+            SDL_SetWindowSize(app.window->Handle(), c.width, c.height);
+            int width = 0, height = 0;
+            SDL_GetWindowSize(app.window->Handle(), &width, &height);
+            ASSERT_EQ(width, c.width);
+            ASSERT_EQ(height, c.height);
+            platform::WindowMessage message;
+            while (platform::PollWindowMessage(message)) {
+                app.WindowProcedure(message);
+            }
+            log.clear();
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID = app.window->Id();
+            motion.motion.x = c.x;
+            motion.motion.y = c.y;
+            SDL_PushEvent(&motion);
+            while (platform::PollWindowMessage(message)) {
+                app.WindowProcedure(message);
+            }
+            std::vector<std::string> moves;
+            for (const std::string& line : log) {
+                if (line.find(":MouseMove ") != std::string::npos) {
+                    moves.push_back(line);
+                }
+            }
+            std::vector<std::string> want;
+            if (c.want[0] != '\0') {
+                want.push_back(c.want);
+            }
+            EXPECT_EQ(moves, want) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+        }
+        // A click in the middle of "PLAY!" at 1024 x 768 reaches it.
+        SDL_SetWindowSize(app.window->Handle(), 1024, 768);
+        log.clear();
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.windowID = app.window->Id();
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = SDL_PRESSED;
+        press.button.clicks = 1;
+        press.button.x = 513;
+        press.button.y = 490;
+        SDL_PushEvent(&press);
+        platform::WindowMessage message;
+        while (platform::PollWindowMessage(message)) {
+            app.WindowProcedure(message);
+        }
+        EXPECT_NE(std::find(log.begin(), log.end(), "play:MouseDown 123,28 0"), log.end());
+        app.CancelMouse();
+    }
+    platform::SetRoots(saved);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,28 @@ TEST_F(SettingsStoreTest, DamagedFilesReadAsDefaultsAndKeepTheGoodLines)
         EXPECT_EQ(store.ReadInt("Good"), 1024) << c.label;
         store.Close();
     }
+}
+
+TEST_F(SettingsStoreTest, RangedFloatsOutsideTheirRangeReadAsTheFallback)
+{
+    const struct {
+        float stored;
+        float read;
+    } cases[] = {
+        {0.0f, 0.0f}, {1.0f, 1.0f}, {0.3f, 0.3f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.5f}, {std::numeric_limits<float>::infinity(), 0.5f},
+        {-std::numeric_limits<float>::infinity(), 0.5f}, {1.0001f, 0.5f}, {-0.1f, 0.5f},
+    };
+    SettingsStore store;
+    store.SetKey("Quorbit\\Ranges");
+    store.Open();
+    for (const auto& c : cases) {
+        store.WriteFloat("Value", c.stored);
+        EXPECT_EQ(store.ReadFloatInRange("Value", 0.5f, 0.0f, 1.0f), c.read) << c.stored;
+    }
+    store.WriteInt("Value", 1);  // another kind
+    EXPECT_EQ(store.ReadFloatInRange("Value", 0.5f, 0.0f, 1.0f), 0.5f);
+    store.Close();
 }
 
 TEST_F(SettingsStoreTest, NothingIsReadOrWrittenOutsideOpenAndClose)

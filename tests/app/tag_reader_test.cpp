@@ -1,10 +1,13 @@
 #include "app/tag_reader.h"
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_io.h"
 #include "support/test_dir.h"
 
 namespace {
@@ -102,6 +105,27 @@ TEST(TagReaderTest, FileInputWithEveryByteValue)
     reader.OpenFile((dir / "missing.xml").c_str());
     EXPECT_TRUE(reader.atEnd);
     EXPECT_EQ(reader.Next(), nullptr);
+}
+
+// An endless device or a FIFO in place of a tagged file (the race data, the tune list) reads as a missing
+// file, at once: a device would be read forever and a FIFO without a writer would block in open.
+TEST(TagReaderTest, FilesThatAreNotRegularReadAsEmpty)
+{
+    TestDir dir;
+    const std::string fifo = dir / "racedata.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir / "huge.xml";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "<a>1</a>";
+    }
+    std::filesystem::resize_file(huge, platform::MaxFileBytes(platform::ContentKind::TaggedText) + 1);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/urandom"), huge}) {
+        TagReader reader;
+        reader.OpenFile(path.c_str());
+        EXPECT_TRUE(reader.atEnd) << path;
+        EXPECT_EQ(reader.Next(), nullptr) << path;
+    }
 }
 
 TEST(TagReaderTest, EveryByteInNamesAndContentIsSafe)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class AppAudio : public audio_test::AudioTest
@@ -45,6 +47,40 @@ TEST_F(AppAudio, SystemsReadTheirSettingsFromTheAppAndSaveThemOnDestruction)
     EXPECT_FLOAT_EQ(check.ReadFloat("Sound Volume"), 0.7f);
     EXPECT_FLOAT_EQ(check.ReadFloat("Music Volume"), 0.9f);
     check.Close();
+}
+
+// A volume that is not a number, infinite or outside 0..1 (a hand-edited or damaged file) reads as the
+// default, reaches no conversion, and the default is what is written back.
+TEST_F(AppAudio, DamagedVolumesReadAsTheirDefaultsAndAreWrittenBackHealed)
+{
+    const float damaged[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1.5f, -0.25f, 3.0e38f};
+    for (float value : damaged) {
+        SCOPED_TRACE(value);
+        {
+            SettingsStore seed;
+            seed.SetKey("Quorbit\\Damaged Audio");
+            seed.Open();
+            seed.WriteFloat("Sound Volume", value);
+            seed.WriteFloat("Music Volume", value);
+            seed.Close();
+        }
+        {
+            App app;
+            app.settings->SetKey("Quorbit\\Damaged Audio");
+            app.updatesPerSecond = 88;
+            app.sound = std::make_unique<SoundSystem>(app);
+            app.music = std::make_unique<MusicSystem>(app);
+            EXPECT_FLOAT_EQ(static_cast<SoundSystem*>(app.sound.get())->masterVolume, 1.0f);
+            EXPECT_FLOAT_EQ(static_cast<MusicSystem*>(app.music.get())->volume, 0.8f);
+        }
+        SettingsStore check;
+        check.SetKey("Quorbit\\Damaged Audio");
+        check.Open();
+        EXPECT_FLOAT_EQ(check.ReadFloat("Sound Volume"), 1.0f);
+        EXPECT_FLOAT_EQ(check.ReadFloat("Music Volume"), 0.8f);
+        check.Close();
+    }
 }
 
 }  // namespace

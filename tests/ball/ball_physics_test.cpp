@@ -9,38 +9,29 @@
 
 #include "ball/ball.h"
 #include "ball/ball_host.h"
+#include "ball/null_ball_host.h"
 #include "world/collision_mesh.h"
 
 namespace {
 
 // A board stand-in: a collision tree, the balls, safe spots, and a record of what the balls reported.
-class FakeHost : public BallHost {
+class FakeHost : public NullBallHost {
 public:
     const CollisionMesh* LevelCollision() const override { return &level; }
     const std::vector<Ball*>& Balls() const override { return balls; }
     const std::vector<SafeSpot>& SafeSpots() const override { return spots; }
-    bool RumbleMode() const override { return false; }
     int PlayerCount() const override { return players; }
     void OnRegion(Ball&, const TouchRecord& touch) override { regions.push_back(touch.object->name); }
     void OnFallingOut(Ball&) override { ++fallingOutCalls; }
     void OnBallBroken(Ball&) override { ++broken; }
     void AddLooseBall(std::unique_ptr<Ball> ball) override { loose.push_back(std::move(ball)); }
-    void ShakeNearby(const Vector3&) override {}
     int AddScore(int player, int base) override {
         scores[static_cast<std::size_t>(player)] += 2 * base;  // skill scale 2
         return 2 * base;
     }
-    bool PlayerFinished(int) const override { return false; }
     void CountDizzy(int) override { ++dizzyCount; }
     void CountLostBall(int) override { ++lostCount; }
-    void AddStarPuff(const Vector3&, const Vector3&) override {}
-    void AddTarBubble(const Vector3&) override {}
     void PlaySound(std::string_view name, const Vector3&, float) override { sounds.emplace_back(name); }
-    void SetLoopVolumes(Ball&, float, float) override {}
-    void MoveCameraAnchor(Ball&, const Vector3&, const Vector3&) override {}
-    void SetCameraGravityAxis(Ball&, int) override {}
-    void SteerView(Ball&, const Vector3&) override {}
-    void StoreFollowPoint(int, const Vector3&) override {}
     ScreenPoint ToScreen(const Vector3& p) const override {
         ScreenPoint s;
         s.x = 400.0f + p.x;

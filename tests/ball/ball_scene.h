@@ -13,6 +13,7 @@
 
 #include "ball/ball.h"
 #include "ball/ball_host.h"
+#include "ball/null_ball_host.h"
 #include "ball/ball_stage.h"
 #include "graphics/graphics_fixture.h"
 #include "graphics/sprite.h"
@@ -45,36 +46,23 @@ public:
     std::vector<MeshDraw>* log;
 };
 
-class SceneHost : public BallHost {
+class SceneHost : public NullBallHost {
 public:
     const CollisionMesh* LevelCollision() const override { return &level; }
     const std::vector<Ball*>& Balls() const override { return balls; }
     const std::vector<SafeSpot>& SafeSpots() const override { return spots; }
     bool RumbleMode() const override { return rumble; }
-    int PlayerCount() const override { return 1; }
     void OnRegion(Ball& ball, const TouchRecord& touch) override {
         if (onRegion) onRegion(ball, touch);
     }
-    void OnFallingOut(Ball&) override {}
     void OnBallBroken(Ball&) override { ++broken; }
     void AddLooseBall(std::unique_ptr<Ball> ball) override { loose.push_back(std::move(ball)); }
-    void ShakeNearby(const Vector3&) override {}
     int AddScore(int player, int base) override {
         scores[static_cast<std::size_t>(player)] += 3 * base;
         return 3 * base;
     }
-    bool PlayerFinished(int) const override { return false; }
-    void CountDizzy(int) override {}
-    void CountLostBall(int) override {}
     void AddStarPuff(const Vector3& at, const Vector3& velocity) override { puffs.push_back({at, velocity}); }
-    void AddTarBubble(const Vector3&) override {}
     void PlaySound(std::string_view name, const Vector3&, float) override { sounds.emplace_back(name); }
-    void SetLoopVolumes(Ball&, float, float) override {}
-    void MoveCameraAnchor(Ball&, const Vector3&, const Vector3&) override {}
-    void SetCameraGravityAxis(Ball&, int) override {}
-    void SteerView(Ball&, const Vector3&) override {}
-    void StoreFollowPoint(int, const Vector3&) override {}
-    ScreenPoint ToScreen(const Vector3&) const override { return {}; }
 
     CollisionMesh level;
     std::vector<Ball*> balls;

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ball/ball_kinds.h"
-#include "board/level_object.h"
+#include "board/machinery/traps.h"
+#include "board/machinery/signs.h"
 #include "board_fixture.h"
 #include "graphics/flag_cloth.h"
 #include "graphics/graphics.h"

@@ -1,8 +1,12 @@
-// Board test fixture: a game stand-in that records what a board asks of it, and small level worlds built in
+// Board test fixture: a game stand-in (over NullBoardGame) that records what a board asks of it, and small level worlds built in
 // code (a floor strip with named regions, points and paths) read through the mesh world's own file reader.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <map>
 #include <memory>
@@ -12,10 +16,12 @@
 
 #include "board/board.h"
 #include "board/board_game.h"
+#include "board/null_board_game.h"
+#include "platform/paths.h"
 #include "world/mesh_formats.h"
 #include "world/mesh_world.h"
 
-class FakeGame : public BoardGame {
+class FakeGame : public NullBoardGame {
 public:
     FakeGame() {
         for (int i = 0; i < 4; ++i) slots[static_cast<std::size_t>(i)].index = i;
@@ -26,43 +32,22 @@ public:
     bool PracticeMode() const override { return practice; }
     bool SingleRace() const override { return single; }
     bool PartyMode() const override { return party; }
-    bool RumbleMode() const override { return false; }
     int Skill() const override { return skill; }
     bool MirrorMode() const override { return mirror; }
     int RaceNumber() const override { return race; }
-    // Half on easy, as given on normal, double on hard.
-    int SkillScale(int base) const override { return skill == 0 ? base / 2 : (skill == 2 ? base * 2 : base); }
-    bool ActionPressed(int) override { return false; }
-    bool RetryFlag() const override { return false; }
-    bool RightButtonPause() const override { return true; }
-    float MouseSensitivity() const override { return 0.5f; }
     bool Flag(std::string_view name) const override { return flags.count(std::string(name)) != 0; }
     void SetFlag(std::string_view name) override { flags.insert(std::string(name)); }
     int MedalsEarned(int) const override { return medals; }
     SteerReading ReadSteer(int controller) override { return steer[static_cast<std::size_t>(controller)]; }
-    Graphics* GetGraphics() override { return nullptr; }
-    Mesh* FindMesh(std::string_view) override { return nullptr; }
-    Sprite* FindSprite(std::string_view) override { return nullptr; }
-    Texture* FindTexture(std::string_view) override { return nullptr; }
-    Font* FindFont(std::string_view) override { return nullptr; }
-    Mesh* HamsterMesh(int, int) override { return nullptr; }
     void ShowTextureImage(std::string_view shared, std::string_view image) override {
         shown[std::string(shared)] = std::string(image);
         ++textureSwaps;
     }
     void PlaySound(std::string_view name, const Vector3*, float) override { sounds.emplace_back(name); }
-    void StopAllSounds() override {}
-    void SetListeners(int) override {}
-    void SetListener(const Vector3&) override {}
     void FadeInSong(std::string_view song, float) override { songs.emplace_back(song); }
     void PlaySong(std::string_view song) override { songs.emplace_back(song); }
-    void StopMusic() override {}
-    void FadeOutMusic(float) override {}
-    App* GetApp() override { return nullptr; }
-    GadgetManager* Gadgets() override { return nullptr; }
     void AddScreen(BoardScreen screen) override { screens.push_back(screen); }
     void EndPlay(bool) override { ++endPlays; }
-    void ShowTitle(bool) override {}
     void NextRace() override { ++nextRaces; }
 
     int Count(const std::string& sound) const {
@@ -136,4 +121,20 @@ inline std::unique_ptr<MeshWorld> BuildLevel(const LevelSpec& spec) {
 class TestBoard : public Board {
 public:
     explicit TestBoard(BoardGame* game) : Board(game) {}
+};
+
+// A test that reads the build's generated content: the content root is the build's content directory, and the
+// user, cache and config roots are fresh directories of this test and process.
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("quorbit_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
+        for (const char* sub : {"user", "cache", "config"}) std::filesystem::create_directories(dir / sub);
+        platform::SetRoots({QUORBIT_CONTENT_DIR, (dir / "user").string(), (dir / "cache").string(),
+                            (dir / "config").string()});
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
 };

@@ -2,7 +2,8 @@
 // tagged text, the mouse trap.
 #include <gtest/gtest.h>
 
-#include "board/level_object.h"
+#include "board/machinery/traps.h"
+#include "board/machinery/signs.h"
 #include "board_fixture.h"
 #include "world/collision_mesh.h"
 
@@ -218,7 +219,7 @@ TEST(BoardRegions, MouseTrapThrowsTheBallBackAndSnapsItsTrapThatThenLands) {
     EXPECT_EQ(ball.body.velocity.y, 15.0f);
     EXPECT_NEAR(ball.body.velocity.z, 20.0f * unitZ, 1e-4f);
 
-    MouseTrap trap(r.board.get(), Vector3(0, 0, 0), 90.0f);
+    MouseTrap trap(&r.board->machines, Vector3(0, 0, 0), 90.0f);
     trap.Snap();
     EXPECT_EQ(game.Count("sounds\\snap"), 1);
     int ticks = 0;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <set>
 
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "board/race_catalogue.h"
 #include "board_fixture.h"
 #include "platform/paths.h"
@@ -34,16 +34,6 @@ TEST(RaceCatalogue, HoldsFifteenRacesInTournamentOrderWithTheirKeys) {
     // Banner and shadow differ only where the level gives both.
     EXPECT_EQ(FindRace(2)->colors.banner.r, FindRace(2)->colors.shadow.r);
     EXPECT_NE(FindRace(1)->colors.banner.r, FindRace(1)->colors.shadow.r);
-}
-
-TEST(RaceData, ParsesDecimalSecondsLikeTheFileWritesThem) {
-    struct Case {
-        const char* text;
-        double value;
-    };
-    const Case cases[] = {{"45.5", 45.5}, {"  12", 12.0}, {"-1", -1.0}, {"1e2", 100.0}, {".5s", 0.5},
-                          {"abc", 0.0},   {"", 0.0},      {"0x10", 0.0}, {"inf", 0.0}, {"+3.25xyz", 3.25}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseSeconds(c.text), c.value) << c.text;
 }
 
 TEST(RaceData, ReadsTheLevelsElementIgnoringCaseAndLaterValuesWin) {
@@ -122,7 +112,7 @@ protected:
 TEST_F(RaceDataFileTest, WarmUpReadsItsTimesFromTheFileAndAMissingFileLeavesThemAtZero) {
     {
         FakeGame game;
-        BoardWarmUp board(&game);
+        RaceBoard board(&game, *FindRace(1));
         EXPECT_EQ(board.raceData.raceTime, 0);
         EXPECT_EQ(board.raceData.cameraStart, -1.0f);
         EXPECT_EQ(board.levelName, "WARMUP");
@@ -130,7 +120,7 @@ TEST_F(RaceDataFileTest, WarmUpReadsItsTimesFromTheFileAndAMissingFileLeavesThem
     }
     std::ofstream(dir / "content" / "RaceData.XML") << "<BeginnerRace><TIME>60</TIME><BRONZE>50</BRONZE></BeginnerRace>";
     FakeGame game;
-    BoardWarmUp board(&game);
+    RaceBoard board(&game, *FindRace(1));
     EXPECT_EQ(board.raceData.raceTime, 6000);
     EXPECT_EQ(board.raceData.targetTime, 5009);
 }

@@ -6,31 +6,21 @@
 
 #include <filesystem>
 
-#include "board/board_warm_up.h"
+#include "board/race_board.h"
 #include "board_fixture.h"
 #include "math/random.h"
 #include "platform/paths.h"
 
 namespace {
 
-class WarmUpRace : public ::testing::Test {
+class WarmUpRace : public ContentTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("quorbit_warmup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        for (const char* sub : {"user", "cache", "config"}) std::filesystem::create_directories(dir / sub);
-        platform::SetRoots({QUORBIT_CONTENT_DIR, (dir / "user").string(), (dir / "cache").string(),
-                            (dir / "config").string()});
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Practice race 1 with the autopilot: the clock at the finish, or -1 when it does not finish in time.
     int Run(unsigned seed, int* raceTime) {
         gRandom.Seed(seed);
         FakeGame game;
         game.practice = true;
-        BoardWarmUp board(&game);
+        RaceBoard board(&game, *FindRace(1));
         board.Start();
         board.EnableAutopilot();
         *raceTime = board.raceData.raceTime;
@@ -41,8 +31,6 @@ protected:
         }
         return -1;
     }
-
-    std::filesystem::path dir;
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ std::string ReadText(const fs::path& path)
 }
 
 // A subset that exercises fonts, text, shapes, mip chains and mirroring.
-const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures", "models", "shared-worlds", "level1"};
+const std::vector<std::string> kSubset = {"fonts", "floors", "level-textures", "models", "shared-worlds", "level1", "race-data"};
 
 // The build's content directory was written by an earlier, separate run of
 // the tool; this run must reproduce every one of its files byte for byte.
@@ -90,6 +90,12 @@ TEST(ForgeRun, ManifestListsEveryWrittenFileAndStaleFilesGo)
     EXPECT_FALSE(fs::exists(dir / "levels"));
     const std::string manifest = sink.Manifest();
     EXPECT_EQ(manifest, "3610a686 5 Levels/a.txt\n77379134 3 Levels/b.txt\n");
+    // A file has one writer: a second write, in any spelling, fails the run and changes nothing.
+    EXPECT_FALSE(sink.WriteText("LEVELS\\A.TXT", "again"));
+    EXPECT_TRUE(sink.Failed());
+    EXPECT_NE(sink.Error().find("written twice"), std::string::npos) << sink.Error();
+    EXPECT_EQ(ReadText(dir / "Levels" / "a.txt"), hello);
+    EXPECT_EQ(sink.Manifest(), manifest);
 
     // A partial run keeps the other files in its manifest.
     std::ofstream(dir / "manifest.txt") << manifest;

@@ -5,7 +5,12 @@
 // level built in code. Then the generated models and the Warm-Up level as the
 // engine reads them.
 #include "geometry.h"
+#include "kit/course_kit.h"
 #include "world_kit.h"
+
+#include "board/level_contract.h"
+#include "board/race_catalogue.h"
+#include "platform/paths.h"
 
 #include "world/collision_mesh.h"
 #include "world/mesh.h"
@@ -405,82 +410,111 @@ TEST(GeneratedContent, TheHamsterFitsItsBallFacesForwardAndTrots)
             EXPECT_GT(Length(firstPaw[a] - firstPaw[b]), 1.0f) << "trot frames " << a << " and " << b << " put a paw in the same place";
 }
 
-TEST(GeneratedContent, TheWarmUpLevelPassesTheValidatorAsShippedAndItsCacheMatches)
+// The file of a game name in the build's content, found as the game finds it (letter case ignored).
+std::vector<std::uint8_t> ReadGameFile(const std::string& gameName)
 {
-    const auto bytes = ReadContent("levels/level1.meshworld");
-    const auto world = meshfile::ReadWorldFile(bytes);
-    ASSERT_TRUE(world) << "build the content first";
-    LevelRules rules;
-    rules.points = {"START1-1", "START2-1", "START2-2"};
-    rules.pointPrefixes = {"SAFESPOT", "FLAG", "SIGN"};
-    rules.objects = {"N:GOAL", "E:LIMIT", "E:JUMP", "N:SECRET"};
-    rules.paths = {"CAMERALOCUS", "ROUTE"};
-    rules.routePath = "ROUTE";
-    const auto faults = ValidateLevel(*world, rules);
-    EXPECT_TRUE(faults.empty()) << faults.front();
-    EXPECT_GE(world->root.children.size(), 6u) << "the level is split into cells for culling";
-    EXPECT_GE(world->lights.size(), 2u);
-    EXPECT_NE(world->fog, world->ambient);
-    // The shipped cache is the one the engine would build.
-    MeshWorld read(nullptr);
-    ASSERT_TRUE(read.ReadMeshWorldBytes(bytes));
-    const auto cache = read.BuildCacheBytes();
-    ASSERT_TRUE(cache);
-    EXPECT_EQ(*cache, ReadContent("levels/level1.cached"));
-    // The race data holds every time of the Warm-Up race.
-    const auto race = ReadContent("racedata.xml");
-    const std::string text(race.begin(), race.end());
-    for (const char* tag : {"<BEGINNERRACE>", "<TIME>", "<PAR>", "<WEASEL>", "<GOLD>", "<SILVER>", "<BRONZE>", "<CAM>"})
-        EXPECT_NE(text.find(tag), std::string::npos) << tag;
+    const std::string path = platform::ResolveUnder(QUORBIT_CONTENT_DIR, gameName);
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(GeneratedContent, BallsDroppedOnTheWarmUpSpotsLandOnTheCourse)
+TEST(GeneratedContent, EveryShippedLevelPassesTheValidatorItsCacheMatchesAndItHasItsTimes)
 {
-    MeshWorld world(nullptr);
-    ASSERT_TRUE(world.ReadMeshWorldBytes(ReadContent("levels/level1.meshworld"))) << "build the content first";
-    CollisionMesh collision;
-    collision.BuildFromWorld(world);
-    int spots = 0;
-    for (const NamedPoint& point : world.Shared().points) {
-        const std::string& name = point.name;
-        if (name.rfind("START", 0) != 0 && name.rfind("SAFESPOT", 0) != 0) continue;
-        ++spots;
-        PhysicsBody body;
+    const std::vector<LevelSource> levels = Levels();
+    ASSERT_FALSE(levels.empty());
+    const auto race = ReadContent("racedata.xml");
+    const std::string raceText(race.begin(), race.end());
+    for (const LevelSource& level : levels) {
+        SCOPED_TRACE(level.file);
+        const auto bytes = ReadGameFile(std::string(level.file) + ".meshworld");
+        const auto world = meshfile::ReadWorldFile(bytes);
+        ASSERT_TRUE(world) << "build the content first";
+        const auto faults = ValidateLevel(*world, CourseRules(level.names));
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        EXPECT_GE(world->root.children.size(), 6u) << "the level is split into cells for culling";
+        EXPECT_GE(world->lights.size(), 2u);
+        EXPECT_NE(world->fog, world->ambient);
+        // The shipped cache is the one the engine would build.
+        MeshWorld read(nullptr);
+        ASSERT_TRUE(read.ReadMeshWorldBytes(bytes));
+        const auto cache = read.BuildCacheBytes();
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(*cache, ReadGameFile(std::string(level.file) + ".cached"));
+        // The level is the file its catalogue row names, and the race data holds every one of its times.
+        const RaceInfo* row = FindRace(level.race);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(std::string(row->levelFile), level.file);
+        RaceData data;
+        ReadRaceDataText(raceText.c_str(), row->raceDataKey, data);
+        EXPECT_GT(data.raceTime, 0);
+        for (int time : {data.parTime, data.weaselTime, data.goldTime, data.silverTime, data.bronzeTime}) {
+            EXPECT_GT(time, 9);
+            EXPECT_LT(time, data.raceTime);
+        }
+        EXPECT_LT(data.weaselTime, data.goldTime);
+        EXPECT_LT(data.goldTime, data.silverTime);
+        EXPECT_LT(data.silverTime, data.bronzeTime);
+    }
+}
+
+// A ball's body of the board's radius under the default gravity, colliding with a level.
+struct DroppedBall {
+    explicit DroppedBall(const CollisionMesh& level) : collider(&level)
+    {
         body.Reset();
         body.radius = kBallRadius;
         body.SetGravity(body.DefaultGravityStrength());
-        SphereCollider collider(&collision);
         body.AddCollider(&collider);
-        const Vector3 radii(kBallRadius, kBallRadius, kBallRadius);
-        // The board puts a ball one radius above the point.
-        Vector3 position = point.position + Vector3(0.0f, kBallRadius, 0.0f);
-        bool landed = false, caught = false;
-        for (int tick = 0; tick < 40; ++tick) {
-            position = body.Step(position, Vector3(), radii, 0.01f);
-            landed = landed || body.Touched();
-            for (const TouchRecord& touch : body.touches) caught = caught || touch.object->name == "E:LIMIT";
-        }
-        // A respawned ball waits one radius above its spot with its position
-        // held until the player steers; only a contact found from that held
-        // position keeps its air time from reaching the falling-out limit.
-        PhysicsBody waiting;
-        waiting.Reset();
-        waiting.radius = kBallRadius;
-        waiting.SetGravity(waiting.DefaultGravityStrength());
-        SphereCollider waitingCollider(&collision);
-        waiting.AddCollider(&waitingCollider);
-        const Vector3 held = point.position + Vector3(0.0f, kBallRadius, 0.0f);
-        bool restsWhileHeld = false;
-        for (int tick = 0; tick < 50 && !restsWhileHeld; ++tick) {
-            waiting.Step(held, Vector3(), radii, 0.01f);
-            restsWhileHeld = waiting.Touched();
-        }
-        EXPECT_TRUE(restsWhileHeld) << name << " holds its waiting ball in the air";
-        EXPECT_TRUE(landed) << name << " never touches the course";
-        EXPECT_FALSE(caught) << name << " falls into the catch region";
-        EXPECT_GT(position.y, point.position.y - 40) << name << " sinks through its floor";
     }
-    EXPECT_GE(spots, 15);
+    PhysicsBody body;
+    SphereCollider collider;
+};
+
+TEST(GeneratedContent, BallsDroppedOnTheStartsAndSafeSpotsOfEveryLevelLandOnTheCourse)
+{
+    for (const LevelSource& level : Levels()) {
+        SCOPED_TRACE(level.file);
+        MeshWorld world(nullptr);
+        ASSERT_TRUE(world.ReadMeshWorldBytes(ReadGameFile(std::string(level.file) + ".meshworld")))
+            << "build the content first";
+        CollisionMesh collision;
+        collision.BuildFromWorld(world);
+        int spots = 0;
+        for (const NamedPoint& point : world.Shared().points) {
+            const std::string& name = point.name;
+            if (name.rfind("START", 0) != 0 && name.rfind(std::string(level_contract::kSafeSpotPrefix), 0) != 0) continue;
+            ++spots;
+            DroppedBall dropped(collision);
+            PhysicsBody& body = dropped.body;
+            const Vector3 radii(kBallRadius, kBallRadius, kBallRadius);
+            // The board puts a ball one radius above the point.
+            Vector3 position = point.position + Vector3(0.0f, kBallRadius, 0.0f);
+            bool landed = false, caught = false;
+            for (int tick = 0; tick < 40; ++tick) {
+                position = body.Step(position, Vector3(), radii, 0.01f);
+                landed = landed || body.Touched();
+                for (const TouchRecord& touch : body.touches)
+                    caught = caught || touch.object->name == level_contract::kLimit;
+            }
+            // A respawned ball waits one radius above its spot with its position
+            // held until the player steers; only a contact found from that held
+            // position keeps its air time from reaching the falling-out limit.
+            DroppedBall held(collision);
+            PhysicsBody& waiting = held.body;
+            const Vector3 heldAt = point.position + Vector3(0.0f, kBallRadius, 0.0f);
+            bool restsWhileHeld = false;
+            for (int tick = 0; tick < 50 && !restsWhileHeld; ++tick) {
+                waiting.Step(heldAt, Vector3(), radii, 0.01f);
+                restsWhileHeld = waiting.Touched();
+            }
+            EXPECT_TRUE(restsWhileHeld) << name << " holds its waiting ball in the air";
+            EXPECT_TRUE(landed) << name << " never touches the course";
+            EXPECT_FALSE(caught) << name << " falls into the catch region";
+            EXPECT_GT(position.y, point.position.y - 40) << name << " sinks through its floor";
+        }
+        EXPECT_GE(spots, 4) << "three start points and at least one safe spot";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // sequence holding the loader back, skill scaling, the autopilot's report, and the settings.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <map>
 #include <string>
 
@@ -298,6 +300,8 @@ TEST_F(GameSettingsTest, FreshStartHasTheDefaultsAndExtraFlagsAlwaysComeBackOn)
         store.WriteBytes("TowerRace", &two, 1);  // only exactly 1 counts as on
         store.WriteInt("Hamster1", 3);
         store.WriteInt("Hamster2", 99);          // outside the hamsters: ignored
+        const float notANumber = std::numeric_limits<float>::quiet_NaN();
+        store.WriteBytes("MouseSensitivity", &notANumber, sizeof notANumber);  // damaged: the default
         store.Close();
     }
     GameApp game;
@@ -308,6 +312,7 @@ TEST_F(GameSettingsTest, FreshStartHasTheDefaultsAndExtraFlagsAlwaysComeBackOn)
     EXPECT_FALSE(game.raceUnlocked[5]);
     EXPECT_EQ(game.hamster[0], 3);
     EXPECT_EQ(game.hamster[1], -1);
+    EXPECT_FLOAT_EQ(game.mouseSensitivity, 0.5f);
     game.bestTime[1] = 4567;
     game.SaveSettings();
 

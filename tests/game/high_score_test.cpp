@@ -51,7 +51,7 @@ TEST(HighScoreTable, FileRoundTripsAndOddFilesReadAsTheLayoutSays)
     HighScoreTable table(5);
     table.AddDefaults();
     ASSERT_TRUE(table.Save(path));
-    std::vector<std::uint8_t> bytes = platform::ReadFile(path).value();
+    std::vector<std::uint8_t> bytes = platform::ReadFile(path, std::size_t{1} << 20).value();
     ASSERT_EQ(bytes.size(), 5u * 260u);
     EXPECT_EQ(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16), 70045);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 4)), "SIR WIGGINS");

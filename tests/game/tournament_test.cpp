@@ -32,7 +32,7 @@ T* FindGadget(GameApp& game)
 
 std::vector<std::uint8_t> ReadAll(const std::string& path)
 {
-    return platform::ReadFile(path).value_or(std::vector<std::uint8_t>{});
+    return platform::ReadFile(path, std::size_t{1} << 20).value_or(std::vector<std::uint8_t>{});
 }
 
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)

@@ -1,5 +1,6 @@
 // Textures: sharing by name, the directory search, file-built mip chains, alpha, and failed loads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "graphics/graphics_fixture.h"
 #include "graphics/result_name.h"
@@ -167,6 +168,8 @@ TEST_F(TextureTest, FailedLoadsReportOnceAndStayUsable)
     WriteBytes("textures/corrupt.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1, 2, 3, 4, 5});
     WriteBytes("textures/cut.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
     WriteBytes("textures/cut.bmp", {'B', 'M', 0x10});
+    std::filesystem::create_directories(dir.Path() / "content/textures");
+    ASSERT_EQ(::mkfifo((dir.Path() / "content/textures/fifo.png").c_str(), 0600), 0);
     struct Case {
         const char* name;
         const char* resultName;
@@ -177,6 +180,7 @@ TEST_F(TextureTest, FailedLoadsReportOnceAndStayUsable)
         {"corrupt.png", "D3DXERR_INVALIDDATA"},
         {"cut.jpg", "D3DXERR_INVALIDDATA"},
         {"cut.bmp", "D3DXERR_INVALIDDATA"},
+        {"fifo.png", "E_FAIL"},  // not a regular file: refused at once, never opened for a writer
     };
     Graphics& g = MakeGraphics();
     for (const Case& c : cases) {
@@ -192,6 +196,12 @@ TEST_F(TextureTest, FailedLoadsReportOnceAndStayUsable)
         EXPECT_EQ(texture->name, c.name);
         const std::vector<std::string> lines = LogLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.resultName), lines.end());
+        // Bytes that do not decode are decoded once: a second try would fail the same way.
+        EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("     ...", 0) == 0 && line.rfind("     ...cannot read", 0) != 0;
+                                }),
+                  1);
         // Sharing and release still work on the failed texture.
         EXPECT_EQ(g.LoadTexture(c.name, true), texture);
         EXPECT_EQ(texture->refCount, 2);

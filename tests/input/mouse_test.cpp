@@ -3,6 +3,7 @@
 
 #include "input/controller.h"
 #include "input_fixture.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -58,6 +59,57 @@ TEST_F(MouseInput, EachReadingIsTheMotionSinceThePrevious) {
     const SteerInput scaled = mouse.GetSteer();
     EXPECT_EQ(scaled.x, 2.0f);
     EXPECT_EQ(scaled.y, -1.0f);
+}
+
+// Motion over one of the game's windows is counted in pixels of the picture it shows, so steering is as
+// quick at every window size: a window twice the picture's size halves it, a letterboxed one scales by the
+// picture's share. Fractions carry over to the next reading.
+TEST_F(MouseInput, MotionOverTheWindowIsScaledToThePicture) {
+    std::unique_ptr<platform::Window> window = platform::Window::CreateHidden("mouse", 800, 600);
+    if (window == nullptr) {
+        GTEST_SKIP() << "no video driver on this machine";
+    }
+    window->SetPictureSize(800, 600);
+    Start();
+    Controller mouse(input.get());
+    mouse.SetKind(Controller::kMouse);
+    struct Case {
+        int width, height;  // the window
+        int dx, dy;         // one motion over it
+        float x, y;         // the reading
+    };
+    const Case cases[] = {
+        {800, 600, 10, -6, 10, -6},
+        {1600, 1200, 10, -6, 5, -3},
+        {1280, 720, 12, 6, 10, 5},    // a picture of 960 x 720: 800 / 960 of a window unit
+        {400, 300, 3, 2, 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_SetWindowSize(window->Handle(), c.width, c.height);
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = window->Id();
+        event.motion.xrel = c.dx;
+        event.motion.yrel = c.dy;
+        ASSERT_GE(SDL_PushEvent(&event), 0);
+        input->Update();
+        const SteerInput steer = mouse.GetSteer();
+        EXPECT_EQ(steer.x, c.x);
+        EXPECT_EQ(steer.y, c.y);
+    }
+    // Half pixels add up instead of being lost.
+    SDL_SetWindowSize(window->Handle(), 1600, 1200);
+    for (int i = 0; i < 2; ++i) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = window->Id();
+        event.motion.xrel = 1;
+        ASSERT_GE(SDL_PushEvent(&event), 0);
+    }
+    input->Update();
+    EXPECT_EQ(mouse.GetSteer().x, 1.0f);
+    input.reset();
 }
 
 TEST_F(MouseInput, Buttons) {

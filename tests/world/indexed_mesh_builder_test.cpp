@@ -116,7 +116,7 @@ TEST_F(IndexedMeshBuilderTest, WrongOrCorruptCachesAreRebuiltAndRewritten) {
             Feed(builder);
             builder.Finish();
         }
-        auto rewritten = platform::ReadFile(dir / "cache/meshes/old.cached");
+        auto rewritten = platform::ReadFile(dir / "cache/meshes/old.cached", platform::ContentKind::Mesh);
         ASSERT_TRUE(rewritten);
         auto back = meshfile::ReadCacheFile(*rewritten);
         EXPECT_EQ(back.status, meshfile::CacheStatus::Loaded);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_limit.h"
+
 using namespace meshfile;
 
 namespace {
@@ -249,4 +251,23 @@ TEST(MeshFormats, DeepNodeTreesAreRejected) {
     }
     bytes.insert(bytes.end(), 24 + 4 + 4, 0);
     EXPECT_FALSE(ReadWorldFile(bytes));
+}
+
+// Every level of a node tree may claim as many children as the bytes left could hold; a reader that sized
+// each child list before reading it would reserve those bytes again at every level (a 4 MiB file would
+// need some 600 MB). Reading must stay within a small multiple of the file.
+TEST(MeshFormats, NestedCountsReserveNoMoreThanTheFileHolds) {
+    constexpr std::size_t kFileBytes = std::size_t{4} << 20;
+    std::vector<std::uint8_t> bytes(4 * 3 + 24 + 4, 0);  // no points, paths, lights; colours; no vertices
+    for (int depth = 0; depth < kMaxNodeDepth; ++depth) {
+        bytes.insert(bytes.end(), 24, 0);
+        const auto claimed = static_cast<std::int32_t>((kFileBytes - bytes.size() - 4) / 32);
+        bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&claimed),
+                     reinterpret_cast<const std::uint8_t*>(&claimed) + 4);
+    }
+    bytes.resize(kFileBytes, 0);  // empty leaves (box, no children, no objects) fill the rest
+    EXPECT_WITHIN_MEMORY(std::size_t{96} << 20, [&] {
+        (void)ReadWorldFile(bytes);
+        return true;
+    });
 }

@@ -9,6 +9,8 @@
 
 #include "graphics/texture.h"
 #include "platform/image/png_writer.h"
+#include "support/memory_limit.h"
+#include "support/test_dir.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -457,4 +459,39 @@ TEST_F(WorldFixture, UnmatchableVerticesNeverReachTheBuilderCapacity) {
     auto cache = world.BuildCacheBytes();
     ASSERT_TRUE(cache);
     EXPECT_EQ(meshfile::ReadCacheFile(*cache).cache.vertices.size(), 24u);
+}
+
+// A level file is read only when it is a regular file: a device in its place (endless or huge) is refused
+// before anything is read, and a FIFO without a writer does not block the open.
+TEST(MeshWorldFiles, SpecialFilesInPlaceOfALevelAreRefusedUnread) {
+    TestDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.meshworld");
+    ASSERT_EQ(::mkfifo((dir / "fifo.meshworld").c_str(), 0600), 0);
+    for (const char* leaf : {"zero.meshworld", "fifo.meshworld"}) {
+        const std::string path = dir / leaf;
+        EXPECT_WITHIN_MEMORY(std::size_t{64} << 20, [&] {
+            MeshWorld world(nullptr);
+            return !world.ReadMeshWorld(path);
+        }) << leaf;
+    }
+}
+
+// A 4 MiB level of the smallest nodes the format allows (a box and two zero counts, 32 bytes each),
+// nested as deep as it may be with every level claiming all the bytes left, loads within a small multiple
+// of its size.
+TEST(MeshWorldFiles, ACraftedNodeTreeNeedsMemoryInProportionToItsSize) {
+    constexpr std::size_t kFileBytes = std::size_t{4} << 20;
+    std::vector<std::uint8_t> bytes(4 * 3 + 24 + 4, 0);
+    for (int depth = 0; depth < meshfile::kMaxNodeDepth; ++depth) {
+        bytes.insert(bytes.end(), 24, 0);
+        const auto claimed = static_cast<std::int32_t>((kFileBytes - bytes.size() - 4) / 32);
+        bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&claimed),
+                     reinterpret_cast<const std::uint8_t*>(&claimed) + 4);
+    }
+    bytes.resize(kFileBytes, 0);
+    EXPECT_WITHIN_MEMORY(std::size_t{160} << 20, [&] {
+        MeshWorld world(nullptr);
+        (void)world.ReadMeshWorldBytes(bytes);
+        return true;
+    });
 }

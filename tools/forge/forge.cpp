@@ -2,6 +2,7 @@
 #include "forge.h"
 
 #include "platform/image/png_writer.h"
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <array>
@@ -135,6 +136,12 @@ std::string ContentSink::CanonicalPath(std::string_view gamePath)
 bool ContentSink::WriteFile(std::string_view gamePath, std::span<const std::uint8_t> bytes, bool always)
 {
     const std::string relative = CanonicalPath(gamePath);
+    std::string lower = relative;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return text::LowerAscii(c); });
+    if (!writtenPaths_.insert(lower).second) {
+        Fail(relative + " is written twice");
+        return false;
+    }
     const std::filesystem::path full = std::filesystem::path(outDir_) / relative;
     std::error_code error;
     std::filesystem::create_directories(full.parent_path(), error);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     // Writes bytes to the game-relative path (backslashes or slashes), creating
     // directories; a directory already written under another letter case is reused. Returns false and remembers the error when writing fails.
     // An existing file with the same bytes is left untouched unless always is set.
+    // A file is written once a run: a second write of the same path (letter case ignored, as the game
+    // resolves it) fails the run, so two generators can never both own a file.
     bool WriteFile(std::string_view gamePath, std::span<const std::uint8_t> bytes, bool always = false);
     bool WriteText(std::string_view gamePath, std::string_view text, bool always = false);
     // Writes a picture in the format its extension names (.png or .bmp); a
@@ -77,6 +80,7 @@ private:
     std::string outDir_;
     std::map<std::string, std::string> directorySpelling_;  // lower-case directory -> first spelling
     std::vector<Written> files_;
+    std::set<std::string> writtenPaths_;  // lower-case relative paths written this run
     std::vector<SheetEntry> pictures_;
     std::string error_;
     Typeface typeface_;

@@ -1,6 +1,8 @@
 // The world kit (see world_kit.h).
 #include "world_kit.h"
 
+#include "platform/text_case.h"
+
 #include "platform/gpu/gpu_device.h"
 #include "world/indexed_mesh_builder.h"
 #include "world/mesh.h"
@@ -17,18 +19,6 @@ namespace {
 
 // The ambient the engine gives every light it installs from a world.
 constexpr float kLightAmbient = 0.75f;
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == Lower(prefix);
-}
 
 P3 Pos(const meshfile::MeshVertex& v) { return {v.x, v.y, v.z}; }
 
@@ -276,12 +266,12 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
 
     auto findPoint = [&](std::string_view name) -> const meshfile::WorldFilePoint* {
         for (const auto& point : world.points)
-            if (Lower(point.name) == Lower(name)) return &point;
+            if (text::EqualsNoCase(point.name, name)) return &point;
         return nullptr;
     };
     auto findPath = [&](std::string_view name) -> const meshfile::WorldFilePath* {
         for (const auto& path : world.paths)
-            if (Lower(path.name) == Lower(name)) return &path;
+            if (text::EqualsNoCase(path.name, name)) return &path;
         return nullptr;
     };
     auto hasObject = [&](std::string_view name) {
@@ -293,7 +283,7 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
         if (!findPoint(name)) faults.push_back("the named point \"" + name + "\" is missing");
     for (const std::string& prefix : rules.pointPrefixes)
         if (std::none_of(world.points.begin(), world.points.end(),
-                         [&](const auto& point) { return StartsWithNoCase(point.name, prefix); }))
+                         [&](const auto& point) { return text::StartsWithNoCase(point.name, prefix); }))
             faults.push_back("no named point begins with \"" + prefix + "\"");
     for (const std::string& name : rules.objects)
         if (!hasObject(name)) faults.push_back("the object \"" + name + "\" is missing");
@@ -310,7 +300,7 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
     std::vector<std::string> washed;
     for (const WorldTriangle& t : triangles) {
         const meshfile::MaterialRecord& m = t.object->material;
-        if (!m.texture.empty() || m.diffuse.a <= 0 || StartsWithNoCase(t.object->name, "E:")) continue;
+        if (!m.texture.empty() || m.diffuse.a <= 0 || text::StartsWithNoCase(t.object->name, "E:")) continue;
         const float lit[3] = {m.ambient.r * ambientLight[0], m.ambient.g * ambientLight[1], m.ambient.b * ambientLight[2]};
         if (std::max({lit[0], lit[1], lit[2]}) < 1.0f) continue;
         if (std::find(washed.begin(), washed.end(), t.object->name) != washed.end()) continue;
@@ -323,7 +313,7 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
         bool found = false;
         for (const WorldTriangle& t : triangles) {
             const char* name = t.object->name.c_str();
-            if (StartsWithNoCase(name, "E:") || t.object->name.find("(NOCOLLIDE)") != std::string::npos) continue;
+            if (text::StartsWithNoCase(name, "E:") || t.object->name.find("(NOCOLLIDE)") != std::string::npos) continue;
             if (Normalised(Cross(t.b - t.a, t.c - t.a)).y < 0.5f) continue;
             float y = 0;
             if (HeightAt(t, p.x, p.z, y) && y <= p.y + 0.5f && (!found || y > floorY)) {
@@ -335,7 +325,7 @@ std::vector<std::string> ValidateLevel(const meshfile::WorldFile& world, const L
     };
     for (const auto& point : world.points) {
         const bool spot = std::any_of(rules.spotPrefixes.begin(), rules.spotPrefixes.end(),
-                                      [&](const std::string& prefix) { return StartsWithNoCase(point.name, prefix); });
+                                      [&](const std::string& prefix) { return text::StartsWithNoCase(point.name, prefix); });
         if (!spot) continue;
         const P3 p{point.position[0], point.position[1], point.position[2]};
         float floorY = 0;

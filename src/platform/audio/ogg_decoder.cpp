@@ -106,7 +106,10 @@ std::optional<PcmData> DecodeOgg(std::span<const std::uint8_t> bytes)
         return std::nullopt;
     }
     const ogg_int64_t total = ov_pcm_total(&vorbis.file, -1);
-    if (total <= 0 || total > kMaxOggFrames)
+    // The total comes from the last page's header alone; a Vorbis packet (at least one byte with its lacing)
+    // decodes to at most 4096 frames, so a total the file's bytes cannot produce is refused before the
+    // samples are reserved.
+    if (total <= 0 || total > kMaxOggFrames || total / 4096 > static_cast<ogg_int64_t>(bytes.size()))
     {
         return std::nullopt;
     }

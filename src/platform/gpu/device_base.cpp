@@ -340,25 +340,6 @@ std::size_t MeshStore::SubsetFaces(std::uint32_t attribute) const {
   return total;
 }
 
-PixelRect LetterboxRect(int targetWidth, int targetHeight, int drawableWidth, int drawableHeight) {
-  if (targetWidth <= 0 || targetHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return {};
-  // compare the two aspects in integers: widthLimited when the drawable is
-  // relatively taller than the target
-  const std::int64_t lhs = static_cast<std::int64_t>(drawableWidth) * targetHeight;
-  const std::int64_t rhs = static_cast<std::int64_t>(drawableHeight) * targetWidth;
-  int width, height;
-  if (lhs <= rhs) {
-    width = drawableWidth;
-    height = static_cast<int>((static_cast<std::int64_t>(drawableWidth) * targetHeight + targetWidth / 2) / targetWidth);
-  } else {
-    height = drawableHeight;
-    width = static_cast<int>((static_cast<std::int64_t>(drawableHeight) * targetWidth + targetHeight / 2) / targetHeight);
-  }
-  width = std::clamp(width, 1, drawableWidth);
-  height = std::clamp(height, 1, drawableHeight);
-  return {(drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height};
-}
-
 bool LevelRectFits(const GpuTexture& texture, int level, int x, int y, int width, int height) {
   if (level < 0 || level >= texture.LevelCount()) return false;
   if (x < 0 || y < 0 || width <= 0 || height <= 0) return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
+#include "platform/letterbox.h"
 
 namespace platform::gpu_detail {
 
@@ -173,14 +174,9 @@ class MeshStore {
   bool valid_ = false;
 };
 
-// Where a target of targetWidth x targetHeight goes on a drawable: the
-// largest size that fits with the aspect kept, centred (x, y from the
-// drawable's lower left, as GL counts). Empty when either size is not positive.
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
-PixelRect LetterboxRect(int targetWidth, int targetHeight, int drawableWidth, int drawableHeight);
+// Where the target goes on a drawable: the letterbox the window code maps the pointer through too.
+using platform::LetterboxRect;
+using platform::PixelRect;
 
 // Shared bounds check for texture updates.
 bool LevelRectFits(const GpuTexture& texture, int level, int x, int y, int width, int height);

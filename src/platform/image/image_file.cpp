@@ -7,14 +7,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+
+#include "platform/file_io.h"
 
 #include <jpeglib.h>
 
 namespace platform {
 namespace {
-
-constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 void SetError(std::string* error, const std::string& text)
 {
@@ -26,6 +25,47 @@ void SetError(std::string* error, const std::string& text)
 bool SizeAcceptable(long long width, long long height)
 {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+std::uint32_t ReadBe32(const std::uint8_t* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// Deflate turns at most 2 bits into 258 bytes, so no zlib stream expands more than 1032 times.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
+
+// Whether a PNG of this many bytes can hold the image its header claims: the pixel rows (one filter byte
+// each, the samples packed at the header's bit depth) arrive as deflate data inside the file. A small file
+// claiming a huge image is refused before any pixel memory is reserved.
+bool PngFileCanHold(std::span<const std::uint8_t> bytes, std::string* error)
+{
+    // The signature, then the IHDR chunk's length and type, then its fields; libpng has already checked
+    // that IHDR comes first.
+    if (bytes.size() < 8 + 8 + 13) {
+        SetError(error, "PNG: file too short for its header");
+        return false;
+    }
+    const std::uint8_t* header = bytes.data() + 16;
+    const unsigned long long width = ReadBe32(header);
+    const unsigned long long height = ReadBe32(header + 4);
+    const unsigned depth = header[8];
+    unsigned channels = 0;
+    switch (header[9]) {
+    case 0: channels = 1; break;  // grey
+    case 2: channels = 3; break;  // RGB
+    case 3: channels = 1; break;  // palette index
+    case 4: channels = 2; break;  // grey and alpha
+    case 6: channels = 4; break;  // RGBA
+    default: break;
+    }
+    const unsigned long long rowBytes = 1 + (width * depth * channels + 7) / 8;
+    if (channels == 0 || rowBytes * height > bytes.size() * kMaxDeflateRatio) {
+        SetError(error, "PNG size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " cannot fit in a file of " + std::to_string(bytes.size()) + " bytes");
+        return false;
+    }
+    return true;
 }
 
 // --- PNG -------------------------------------------------------------------------------------------------
@@ -43,6 +83,10 @@ std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string*
     }
     if (!SizeAcceptable(png.width, png.height)) {
         SetError(error, "PNG size out of range: " + std::to_string(png.width) + "x" + std::to_string(png.height));
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    if (!PngFileCanHold(bytes, error)) {
         png_image_free(&png);
         return std::nullopt;
     }
@@ -114,6 +158,19 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, Image* image, JpegError
         *reason = "JPEG ";
         return false;
     }
+    // Huffman coding spends at least one bit on every 8 x 8 block of the full-resolution component, so a
+    // small file claiming a huge image is refused before the decoder reserves its buffers. Arithmetic coding
+    // has no such floor and is refused (no texture is stored that way).
+    const unsigned long long blocks =
+        ((info.image_width + 7ull) / 8) * ((info.image_height + 7ull) / 8);
+    if (info.arith_code || blocks > bytes.size() * 8ull) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(err->message, sizeof err->message, "size %ux%u cannot fit in a file of %zu bytes%s",
+                      info.image_width, info.image_height, bytes.size(),
+                      info.arith_code ? " (arithmetic coding)" : "");
+        *reason = "JPEG ";
+        return false;
+    }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     image->width = static_cast<int>(info.output_width);
@@ -181,6 +238,28 @@ std::optional<Image> DecodeBmp(std::span<const std::uint8_t> bytes, std::string*
         SetError(error, "BMP size out of range: " + std::to_string(width) + "x" + std::to_string(height));
         return std::nullopt;
     }
+    // The pixel rows follow the headers uncompressed (each padded to 4 bytes), or run-length coded at no
+    // better than 255 pixels per 2 bytes; a file too short for the rows it claims is refused before SDL
+    // reserves the surface.
+    const std::uint32_t dataOffset = ReadLe32(bytes.data() + 10);
+    unsigned bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    if (infoSize == 12) {
+        bitsPerPixel = bytes[24] | (bytes[25] << 8);
+    } else if (bytes.size() >= 34) {
+        bitsPerPixel = bytes[28] | (bytes[29] << 8);
+        compression = ReadLe32(bytes.data() + 30);
+    }
+    const unsigned long long available = dataOffset < bytes.size() ? bytes.size() - dataOffset : 0;
+    const bool runLength = compression == 1 || compression == 2;
+    const unsigned long long needed =
+        runLength ? static_cast<unsigned long long>(width) * height * 2 / 255
+                  : ((static_cast<unsigned long long>(width) * bitsPerPixel + 31) / 32) * 4 * height;
+    if (bitsPerPixel == 0 || needed > available) {
+        SetError(error, "BMP size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " cannot fit in a file of " + std::to_string(bytes.size()) + " bytes");
+        return std::nullopt;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) {
         SetError(error, std::string("BMP: ") + SDL_GetError());
@@ -237,7 +316,7 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
         SetError(error, "empty image file");
         return std::nullopt;
     }
-    if (bytes.size() > kMaxFileBytes) {
+    if (bytes.size() > MaxFileBytes(ContentKind::Image)) {
         SetError(error, "image file too large");
         return std::nullopt;
     }
@@ -257,23 +336,12 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
 
 std::optional<Image> LoadImageFile(const std::string& path, std::string* error)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        SetError(error, "cannot open " + path);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path, ContentKind::Image);
+    if (!bytes) {
+        SetError(error, "cannot read " + path + " (missing, not a regular file or too large)");
         return std::nullopt;
     }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileBytes) {
-        SetError(error, "image file too large: " + path);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        SetError(error, "cannot read " + path);
-        return std::nullopt;
-    }
-    return DecodeImage(bytes, error);
+    return DecodeImage(*bytes, error);
 }
 
 }  // namespace platform

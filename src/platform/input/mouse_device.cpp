@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+
+#include "platform/window.h"
 
 namespace platform {
 
@@ -26,10 +29,13 @@ MouseDevice::~MouseDevice() {
 }
 
 void MouseDevice::TakeMotion(int& dx, int& dy) {
-    dx = static_cast<int>(std::clamp<long long>(motionX, INT_MIN, INT_MAX));
-    dy = static_cast<int>(std::clamp<long long>(motionY, INT_MIN, INT_MAX));
-    motionX = 0;
-    motionY = 0;
+    // Whole pixels go out; the fractions of a scaled motion wait for the next reading.
+    const double wholeX = std::clamp(std::trunc(motionX), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    const double wholeY = std::clamp(std::trunc(motionY), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    dx = static_cast<int>(wholeX);
+    dy = static_cast<int>(wholeY);
+    motionX -= wholeX;
+    motionY -= wholeY;
 }
 
 bool MouseDevice::ApplicationActive() const {
@@ -51,6 +57,21 @@ void MouseDevice::Capture(bool on) {
     }
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) {
         captured = on;
+        // Confined to the picture, not to the bars beside it.
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        Window* ours = focus != nullptr ? Window::FromId(SDL_GetWindowID(focus)) : nullptr;
+        if (ours != nullptr) {
+            const PictureMapping map = ours->PictureMap();
+            int width = 0, height = 0;
+            SDL_GetWindowSize(focus, &width, &height);
+            const double left = std::clamp(map.ToWindowX(0), 0.0, static_cast<double>(width));
+            const double top = std::clamp(map.ToWindowY(0), 0.0, static_cast<double>(height));
+            const double right = std::clamp(map.ToWindowX(ours->PictureWidth()), 0.0, static_cast<double>(width));
+            const double bottom = std::clamp(map.ToWindowY(ours->PictureHeight()), 0.0, static_cast<double>(height));
+            SDL_Rect rect{static_cast<int>(std::ceil(left)), static_cast<int>(std::ceil(top)),
+                          static_cast<int>(right - std::ceil(left)), static_cast<int>(bottom - std::ceil(top))};
+            SDL_SetWindowMouseRect(focus, on && rect.w > 0 && rect.h > 0 ? &rect : nullptr);
+        }
     }
 }
 
@@ -65,10 +86,17 @@ int MouseDevice::OnEvent(void* self, SDL_Event* event) {
         }
     };
     switch (event->type) {
-        case SDL_MOUSEMOTION:
-            device->motionX += event->motion.xrel;
-            device->motionY += event->motion.yrel;
+        case SDL_MOUSEMOTION: {
+            double scaleX = 1.0, scaleY = 1.0;
+            if (Window* window = Window::FromId(event->motion.windowID)) {
+                const PictureMapping map = window->PictureMap();
+                scaleX = map.scaleX;
+                scaleY = map.scaleY;
+            }
+            device->motionX += event->motion.xrel * scaleX;
+            device->motionY += event->motion.yrel * scaleY;
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             device->buttons |= bit(event->button.button);
             break;

@@ -1,9 +1,10 @@
 // MouseDevice: relative pointer motion for steering and the held mouse buttons.
 //
 // Motion is summed from SDL's motion events (real or injected) until it is taken, so each reading is the
-// movement since the previous one. While steering wants the pointer, Capture(true) switches SDL to relative mode:
-// the pointer is hidden and confined and the motion keeps coming at the screen edge; Capture(false) gives the
-// pointer back. Main thread only.
+// movement since the previous one, in pixels of the picture the window shows (motion over one of our windows
+// goes through its letterbox scale, so steering feels the same at every window size). While steering wants the
+// pointer, Capture(true) switches SDL to relative mode: the pointer is hidden and confined to the picture and
+// the motion keeps coming at the screen edge; Capture(false) gives the pointer back. Main thread only.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
     MouseDevice(const MouseDevice&) = delete;
     MouseDevice& operator=(const MouseDevice&) = delete;
 
-    // The motion since the previous call, in pixels (x right, y down).
+    // The motion since the previous call, in picture pixels (x right, y down); fractions carry over.
     void TakeMotion(int& dx, int& dy);
     // kLeft | kRight | kMiddle of the buttons now held.
     unsigned HeldButtons() const { return buttons; }
@@ -38,8 +39,8 @@ private:
     MouseDevice() = default;
     static int OnEvent(void* self, SDL_Event* event);
 
-    long long motionX = 0;
-    long long motionY = 0;
+    double motionX = 0;
+    double motionY = 0;
     unsigned buttons = 0;
     bool captured = false;
 };

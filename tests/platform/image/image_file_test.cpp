@@ -10,6 +10,9 @@
 #include <functional>
 
 #include <jpeglib.h>
+#include <zlib.h>
+
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -200,6 +203,41 @@ TEST(ImageFile, BadInputFailsCleanly)
         std::string error;
         EXPECT_FALSE(platform::DecodeImage(c.bytes, &error).has_value());
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// A small file whose header claims the largest accepted size (8192 x 8192, 256 MiB of pixels) is refused
+// by its header, before the pixels are reserved: no PNG, JPEG or BMP of a few hundred bytes can hold them.
+TEST(ImageFile, HeadersClaimingMoreThanTheFileCanHoldAreRefusedBeforeAllocating)
+{
+    const auto putBe32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+        b[at] = static_cast<std::uint8_t>(v >> 24); b[at + 1] = static_cast<std::uint8_t>(v >> 16);
+        b[at + 2] = static_cast<std::uint8_t>(v >> 8); b[at + 3] = static_cast<std::uint8_t>(v);
+    };
+    Bytes png = EncodePngForTest(16, 16, true);
+    putBe32(png, 16, 8192);
+    putBe32(png, 20, 8192);
+    putBe32(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));  // IHDR's type and fields
+    Bytes jpeg = EncodeJpegForTest(16, 16);
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = 0x20; jpeg[i + 6] = 0x00;  // height 8192
+            jpeg[i + 7] = 0x20; jpeg[i + 8] = 0x00;  // width 8192
+            break;
+        }
+    }
+    Bytes bmp = EncodeBmpForTest(16, 16);
+    PutLe32(bmp, 18, 8192);
+    PutLe32(bmp, 22, 8192);
+    const struct {
+        const char* what;
+        const Bytes& bytes;
+    } cases[] = {{"png", png}, {"jpeg", jpeg}, {"bmp", bmp}};
+    for (const auto& c : cases) {
+        EXPECT_WITHIN_MEMORY(std::size_t{96} << 20, [&] {
+            std::string error;
+            return !platform::DecodeImage(c.bytes, &error) && error.find("cannot fit") != std::string::npos;
+        }) << c.what;
     }
 }
 
