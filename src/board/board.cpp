@@ -201,6 +201,8 @@ void Board::Start() {
             game->FadeInSong(musicName, 2.0f);
         }
     }
+    // 7. The ghost of the best run.
+    StartGhost();
 }
 
 // ---- placing ------------------------------------------------------------------------------------------------
@@ -578,6 +580,8 @@ void Board::UpdateClock() {
 }
 
 void Board::UpdateBalls() {
+    // The ghost run follows the balls' previous tick (so the sample matches what was drawn).
+    RecordGhost();
     // 1. The balls of the race.
     for (std::size_t i = 0; i < balls.size();) {
         Ball* ball = balls[i];
@@ -719,6 +723,7 @@ Vector3 Board::ControlVector(int playerIndex) {
 void Board::StepFinish(PlayerSlot& player) {
     switch (player.finishStage) {
     case 1:
+        NoteGhostFinish(player);
         player.finishDelay = 150;
         player.finishStage = 2;
         break;

@@ -202,6 +202,20 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    // The result panels go on without a press (a run with nobody at the controls).
+    bool pressOnByItself = false;
+
+    // --- time trials (board_ghost.cpp)
+    // The translucent ball that replays the best run; only drawn, never in balls.
+    std::unique_ptr<Ball> ghostBall;
+    // Start: a time trial with a best run rewinds it and makes the ghost ball.
+    void StartGhost();
+    // Each tick: player 1's ball into the recording (until the goal, whose clock becomes the run's time),
+    // the best run one sample on.
+    void RecordGhost();
+    void DrawGhost();
+    // Player 1 reached the goal: the recording's time is the clock now.
+    void NoteGhostFinish(const PlayerSlot& player);
 
     // What the region rules remember of a ball: the "once" regions it has used and its tar state.
     struct RegionMemory {

@@ -142,6 +142,7 @@ void Board::DrawBalls(Graphics* graphics) {
         device->SetDepthWrite(true);
     }
     graphics->BeginPass(platform::FramePass::Balls);
+    DrawGhost();
     for (Ball* ball : sorted) {
         ball->Draw();
     }

@@ -16,6 +16,7 @@ class App;
 class Ball;
 class Board;
 class Font;
+class GhostRun;
 class Gadget;
 class GadgetManager;
 class Graphics;
@@ -116,6 +117,12 @@ public:
         (void)raceNumber;
         (void)hundredths;
     }
+
+    // --- time trials
+    // The run being recorded and the best run the ghost ball replays (null: none; a best run without samples
+    // shows no ghost).
+    virtual GhostRun* GhostRecording() { return nullptr; }
+    virtual GhostRun* GhostBest() { return nullptr; }
 
     // --- controllers
     // Controller 0 - 3's steering input now.

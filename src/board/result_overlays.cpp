@@ -77,9 +77,9 @@ bool ResultOverlay::Pressed()
     if (board == nullptr) {
         return false;
     }
-    // The autopilot's player presses on by itself.
+    // A run with nobody at the controls presses on by itself.
     const bool pressed = board->game->ActionPressed(2);
-    return pressed || board->autopilot != nullptr;
+    return pressed || board->pressOnByItself;
 }
 
 Font* ResultOverlay::FindFont(const char* name) const

@@ -3,7 +3,7 @@
 // its medals, and the rumble winner panel.
 //
 // Each holds the board like every overlay and lets go after its own delay or when the player dismisses it
-// (the action, or the autopilot, which presses on by itself). The panels that show the winner's hamster
+// (the action; a board run with nobody at the controls presses on by itself). The panels that show the winner's hamster
 // load its picture and delete it when they go.
 #pragma once
 
