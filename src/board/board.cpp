@@ -313,6 +313,7 @@ void Board::AddObjectCollider(LevelObject& object) {
     CollisionMesh& child = collision->AddChild();
     child.BuildFromWorld(*object.world);
     object.collider = &child;
+    object.colliderSlot = DetachableCollider(*collision, &child);
 }
 
 LevelObject* Board::ObjectOfTouch(const TouchRecord& touch) const {
@@ -866,9 +867,24 @@ void Board::CountLostBall(int player) {
     }
 }
 
-void Board::AddStarPuff(const Vector3&, const Vector3&) {}
+const EffectArt& Board::Art() {
+    if (!effectArtFound) {
+        effectArt.star = game->FindSprite("star.png");
+        effectArt.dust = game->FindSprite("dust.png");
+        effectArt.smoke = game->FindSprite("ballburner.png");
+        effectArt.tarBubble = game->FindMesh("Meshes\\tarbubble");
+        effectArtFound = true;
+    }
+    return effectArt;
+}
 
-void Board::AddTarBubble(const Vector3&) {}
+void Board::AddStarPuff(const Vector3& position, const Vector3& velocity) {
+    effects.Add(MakeStarPuff(Art(), presentationRandom, position, velocity));
+}
+
+void Board::AddTarBubble(const Vector3& position) {
+    effects.Add(std::make_unique<TarBubble>(Art().tarBubble, presentationRandom, position));
+}
 
 void Board::PlaySound(std::string_view soundName, const Vector3& at, float volume) {
     std::string full = "sounds\\";

@@ -28,6 +28,8 @@
 #include "board/board_game.h"
 #include "board/camera.h"
 #include "board/effect_list.h"
+#include "board/effects.h"
+#include "math/random.h"
 #include "board/machinery/machine.h"
 #include "board/race_catalogue.h"
 #include "world/collision_mesh.h"
@@ -175,6 +177,11 @@ public:
     std::unique_ptr<FlagCloth> flagCloth;  // made for the first flag point
     std::vector<LevelObject*> polled;
     EffectList effects;
+    // The presentation's own generator (how effects look and fade); the simulation never reads it, so
+    // what is shown cannot change what happens.
+    Random presentationRandom;
+    // The pictures and mesh the effects draw with, found on first use.
+    const EffectArt& Art();
 
     // --- race state
     int tickCount = 0;
@@ -193,6 +200,9 @@ public:
     Blinker blinker50;
     bool firstUpdate = true;
     bool ended = false;  // the board has handed control to the next screen
+
+    EffectArt effectArt;
+    bool effectArtFound = false;
 
     // --- camera
     Camera camera;

@@ -39,6 +39,7 @@ protected:
                    float ty, float radius, float shift, float tenthsScale = 1.0f) const;
 
     std::unique_ptr<Sprite> hamster;
+    bool armed = false;
 };
 
 // Party races and two-player tournament races: the winner's hamster rises, a banner slides in with
@@ -135,7 +136,7 @@ public:
     int slide = 800;
     float veil = 1;
     bool skip = false;
-    bool armed = false;
+    bool keyArmed = false;
     float rise = 600;
     float scroll = 0;
 };

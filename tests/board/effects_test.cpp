@@ -138,3 +138,34 @@ TEST_F(EffectDraw, EffectsWithoutTheirPictureDrawNothing) {
 }
 
 }  // namespace
+
+// On a board: a ball with a trail leaves a star puff every tick, the puffs fade and leave, and making them
+// never draws from the simulation's generator.
+#include "board_fixture.h"
+#include "math/random.h"
+
+TEST(BoardEffects, ATrailLeavesPuffsThatFadeAwayWithoutTouchingTheSimulationsDice) {
+    FakeGame game;
+    game.practice = true;  // no clock runs out: a frozen ball would stop the effects with the race
+    TestBoard board(&game);
+    board.SetLevel(BuildLevel(LevelSpec{}));
+    board.Start();
+    board.PlaceBalls();
+    ASSERT_FALSE(board.balls.empty());
+    Ball& ball = *board.balls[0];
+    ball.trailTimer = 30;
+    std::size_t most = 0;
+    for (int tick = 0; tick < 30; ++tick) {
+        gRandom.Seed(77);
+        const int expected = Random(77).Next(1000);
+        board.AddStarPuff(ball.position, Vector3());
+        board.AddTarBubble(ball.position);
+        EXPECT_EQ(gRandom.Next(1000), expected) << "effects draw from the presentation's own generator";
+        board.Update();
+        most = std::max(most, board.effects.Count());
+    }
+    EXPECT_GE(most, 30u) << "the trail and the puffs added by hand are all alive at once";
+    ball.trailTimer = 0;
+    for (int tick = 0; tick < 1000; ++tick) board.Update();
+    EXPECT_EQ(board.effects.Count(), 0u) << "every puff and bubble has gone";
+}
