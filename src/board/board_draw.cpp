@@ -76,6 +76,7 @@ void Board::Draw(Graphics* graphics) {
     DrawPlayerHud(graphics);
     graphics->Set3D();
     graphics->BeginPass(platform::FramePass::Other);
+    PresentLoops();
 }
 
 void Board::DrawView(Graphics* graphics, Ball* ball) {

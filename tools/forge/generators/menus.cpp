@@ -123,10 +123,12 @@ Image RowMenu(Typeface& typeface, const char* title, layout::Point origin, std::
         const layout::Region& r = regions[i];
         const float x = r.x - origin.x;
         const float y = r.y - origin.y;
-        image.FillShape(RoundBox(x - 4, y, r.width + 8, r.height, 6), Hex(0x16225C, 0.28f));
+        // Each row's bar stops short of its neighbours so the rows read apart.
+        image.FillShape(RoundBox(x - 4, y + 1.5f, r.width + 8, r.height - 3, 5), Hex(0x16225C, 0.28f));
         if (rows[i].labelRight > 0) {
-            DrawText(image, typeface, rows[i].text, text, rows[i].labelRight - origin.x - 6, y + r.height / 2, Align::Right,
-                     rows[i].labelRight - r.x - 6, r.height + 4);
+            // Labels start on one line down the left; each still ends before its row's value.
+            DrawText(image, typeface, rows[i].text, text, x + 8, y + r.height / 2, Align::Left,
+                     rows[i].labelRight - r.x - 16, r.height + 2);
         } else {
             TextStyle done = Headline(15);
             done.outlineWidth = 2;

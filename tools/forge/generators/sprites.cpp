@@ -153,7 +153,8 @@ Image Trophy(Color light, Color dark, int width, int height, bool diamond)
     const Paint metal = Horizontal(Lighter(light, 0.45f), dark, w * 0.25f, w * 0.8f);
     // Handles.
     for (float side : {-1.0f, 1.0f}) {
-        const Shape handle = Ring(Circle(w * 0.5f + side * w * 0.3f, h * 0.3f, w * 0.13f), w * 0.045f);
+        // Kept inside the picture with their outline: the handles are the widest part.
+        const Shape handle = Ring(Circle(w * 0.5f + side * w * 0.28f, h * 0.3f, w * 0.12f), w * 0.045f);
         image.FillShape(Grow(handle, o), kNavy);
         image.FillShape(handle, metal);
     }
@@ -257,7 +258,7 @@ Image BigStar()
 Image LoaderBall(bool grey)
 {
     Image image(128, 128);
-    BallWithHamster(image, 64, 62, 56, HamsterFur(0), HamsterBelly(0));
+    BallWithHamster(image, 64, 62, 56, 0);
     if (grey) {
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
@@ -352,7 +353,7 @@ Image Hammy(int pose)
 {
     Image image(128, 128);
     const float lean = static_cast<float>(pose - 2) * 6;
-    BallWithHamster(image, 64 + lean, 64, 58, HamsterFur(pose - 1), HamsterBelly(pose - 1));
+    BallWithHamster(image, 64 + lean, 64, 58, pose - 1);
     return image;
 }
 
@@ -369,7 +370,7 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("weaselbox.png", WeaselBox(typeface));
     put("timerblot.png", TimerBlot());
     for (int layer = 1; layer <= 4; ++layer) {
-        put("target" + std::to_string(layer) + ".png", TargetLayer(typeface, layer));
+        put("target" + std::to_string(layer) + ".png", KeptOffBorder(TargetLayer(typeface, layer)));
     }
     {
         // The padlock of the lock tiles, small.
@@ -388,10 +389,10 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("trophy_silver.png", Trophy(Hex(0xE6ECF4), Hex(0x7D8AA0), 64, 80, false));
     put("trophy_gold.png", Trophy(Hex(0xFFE066), Hex(0xC98A0E), 64, 80, false));
     put("trophy_diamond.png", Trophy(Hex(0xCFF6FF), Hex(0x4FA8E0), 120, 150, true));
-    put("bronzeicon.png", Medal(Hex(0xE59A5C), Hex(0x8A4A1E), false, 40));
-    put("silvericon.png", Medal(Hex(0xE6ECF4), Hex(0x7D8AA0), false, 40));
-    put("goldicon.png", Medal(Hex(0xFFE066), Hex(0xC98A0E), false, 40));
-    put("diamondicon.png", Medal(Hex(0xCFF6FF), Hex(0x4FA8E0), true, 40));
+    put("bronzeicon.png", KeptOffBorder(Medal(Hex(0xE59A5C), Hex(0x8A4A1E), false, 40)));
+    put("silvericon.png", KeptOffBorder(Medal(Hex(0xE6ECF4), Hex(0x7D8AA0), false, 40)));
+    put("goldicon.png", KeptOffBorder(Medal(Hex(0xFFE066), Hex(0xC98A0E), false, 40)));
+    put("diamondicon.png", KeptOffBorder(Medal(Hex(0xCFF6FF), Hex(0x4FA8E0), true, 40)));
     put("scrollmore.png", ScrollMore());
     put("Burst.png", Burst(false));
     put("Burst_lvl1.png", Burst(true));
@@ -405,8 +406,8 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("caret.png", Caret(24));
     put("timetrials_caret.png", Caret(48));
     put("menuselect.png", MenuSelect());
-    put("slider.png", Slider());
-    put("buttonhilite.png", ButtonHighlight());
+    put("slider.png", KeptOffBorder(Slider()));
+    put("buttonhilite.png", KeptOffBorder(ButtonHighlight()));
     put("yesbutton.png", DialogButton(typeface, "YES", kLeaf));
     put("nobutton.png", DialogButton(typeface, "NO", kCherry));
     put("okbutton.png", DialogButton(typeface, "OK", Hex(0x3D9BFF)));
@@ -414,7 +415,7 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("titletext-left.png", TitleHalf(typeface, "QUOR"));
     put("titletext-right.png", TitleHalf(typeface, "BIT"));
     for (int pose = 1; pose <= 3; ++pose) {
-        put("hammy" + std::to_string(pose) + ".png", Hammy(pose));
+        put("hammy" + std::to_string(pose) + ".png", KeptOffBorder(Hammy(pose)));
     }
 });
 
