@@ -224,10 +224,10 @@ int main(int argc, char** argv) {
             // pass boundary, which the frames above must not pay).
             graphics.Device()->EnableProfile(true);
             for (int i = 0; i < 60; ++i) {
-                board.Update();
+                board->Update();
                 graphics.BeginScene();
                 graphics.ClearToFogColour();
-                board.Draw(&graphics);
+                board->Draw(&graphics);
                 graphics.EndScene();
                 graphics.Present(true);
             }
