@@ -48,7 +48,7 @@ const std::set<std::string> kNotGeneratedYetFiles = {
     "levels\\level9-popcylinder1", "levels\\level9-popcylinder2", "levels\\level9-trapdoor",
     "levels\\leveldark", "Levels\\LevelDark-DFloor1", "Levels\\LevelDark-DFloor2", "Levels\\LevelDark-DFloor3",
     "Levels\\LevelDark-DFloor4", "Levels\\LevelDark-Flickring", "Levels\\LevelDark-NeonPlatform",
-    "Levels\\LevelDark-Trode", "levels\\levelglass", "levels\\levelimpossible", "Levels\\LevelImpossible-BigGear",
+    "Levels\\LevelDark-Trode", "levels\\levelimpossible", "Levels\\LevelImpossible-BigGear",
     "Levels\\LevelImpossible-Gear", "Levels\\LevelImpossible-Looper", "Levels\\LevelImpossible-Pendulum",
     "Levels\\LevelImpossible-Rotator", "levels\\levelup", "levels\\levelup-button", "levels\\levelup-lifter",
     "levels\\levelup-speedcylinder",

@@ -56,7 +56,7 @@ const RaceTimesRow kRaceTimes[] = {
     // 11 Wobbly
     {11, kNotTimed},
     // 12 Glass
-    {12, kNotTimed},
+    {12, RaceTimes{40, 19, 14, 17, 20, 25, -1}},
     // 13 Sky
     {13, kNotTimed},
     // 14 Master

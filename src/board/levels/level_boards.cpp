@@ -27,7 +27,8 @@ constexpr LevelBoardRow kLevelBoards[] = {
     // 9 Odd
     // 10 Toob
     // 11 Wobbly
-    // 12 Glass
+    // 12 Glass: glass floors that mirror the balls, two bonus panes
+    {12, MakeGlassBoard},
     // 13 Sky
     // 14 Master
     // 15 Impossible
