@@ -69,7 +69,7 @@ void Ball::Init() {
 void Ball::Steer(float x, float y, float z) { AddForce(x, y, z, forceScale); }
 
 void Ball::AddForce(float x, float y, float z, float scale) {
-    if (fadingIn || held || noControlTimer > 0 || dizzyTimer > 80) {
+    if (fadingIn || held || noControlTimer > 0 || dizzyTimer > 80 || launchCounter > 0) {
         return;
     }
     const bool rumble = host != nullptr && host->RumbleMode();
@@ -89,6 +89,9 @@ void Ball::AddForce(float x, float y, float z, float scale) {
     }
     if (shrunk) {
         m *= 0.75f;
+    }
+    if (inertia > 0.0f) {
+        m *= kDefaultInertia / inertia;
     }
     steeringForce += Vector3(x, y, z) * m;
     if (x != 0.0f || y != 0.0f || z != 0.0f) {
@@ -157,6 +160,12 @@ void Ball::HoldFall(int ticks) {
     dizzyHold = std::max(dizzyHold, ticks);
 }
 
+void Ball::AttractTo(const Vector3& point) {
+    hasAttraction = true;
+    attractionPoint = point;
+    attractionTimer = kAttractionTicks;
+}
+
 void Ball::ShakeFrom(const Vector3& point) {
     const float distance = (position - point).Length();
     if (distance < 500.0f) {
@@ -188,6 +197,8 @@ void Ball::Update() {
     dizzyTimer = CountDown(dizzyTimer);
     dizzyHold = CountDown(dizzyHold);
     viewSteerTimer = CountDown(viewSteerTimer);
+    launchCounter = CountDown(launchCounter);
+    onGlassTimer = CountDown(onGlassTimer);
     if (trailTimer > 0 && host != nullptr) {
         const Vector3 offset(static_cast<float>(gRandom.Next(25, true)), static_cast<float>(gRandom.Next(25, true)),
                              static_cast<float>(gRandom.Next(25, true)));
@@ -323,8 +334,12 @@ void Ball::Update() {
     if (!shard) {
         for (const CollisionResult& contact : body.contacts) {
             if (contact.collider == &levelCollider) {
-                if (contact.kind == ResponseKind::Rolling && inPlay) {
-                    lastGroundPosition = position;
+                if (contact.kind == ResponseKind::Rolling) {
+                    if (inPlay) {
+                        lastGroundPosition = position;
+                    }
+                    // On the ground the rolling sound follows the ground speed; in the air it only fades.
+                    rollVolume = std::min(1.0f, (next - position).Length() / kFullRollSpeed);
                 } else if (contact.kind == ResponseKind::Impact) {
                     if (fallCounter > 1 && !fallingOut) {
                         BecomeDizzy();
@@ -350,10 +365,26 @@ void Ball::Update() {
     if (!shard && fallingOut && !lost && (next - position).Dot(body.gravityDirection) < 2.0f) {
         Break();
     }
-    // 15. Regions.
+    // 15. Regions. The per-tick states are set again by this tick's touches.
+    riding = false;
+    inSwirl = false;
     if (inPlay && host != nullptr) {
         for (const TouchRecord& touch : body.touches) {
             host->OnRegion(*this, touch);
+        }
+    }
+    // The pull of an attraction point.
+    if (hasAttraction) {
+        const Vector3 toPoint = attractionPoint - next;
+        if (toPoint.Length() <= radius || --attractionTimer <= 0) {
+            hasAttraction = false;
+            attractionTimer = 0;
+        } else {
+            Vector3 pull = toPoint * kAttractionPull;
+            if (pull.Length() > kAttractionMaxPull) {
+                pull.SetLength(kAttractionMaxPull);
+            }
+            body.velocity += pull;
         }
     }
     // 16. Gravity and ground.
@@ -629,6 +660,12 @@ bool Ball::Respawn() {
     fallingOut = false;
     held = false;
     tarBlobs.clear();
+    hasAttraction = false;
+    attractionTimer = 0;
+    launchCounter = 0;
+    glued = false;
+    riding = false;
+    inSwirl = false;
 
     Vector3 spot;
     if (!(rumble ? FindRumbleSpot(spot) : FindSafeSpot(spot))) {

@@ -33,6 +33,16 @@ class Ball {
 public:
     static constexpr int kRegionCooldowns = 16;
 
+    // The inertia of a ball no rule has helped; a helped ball (2.5) answers its steering twice as strongly.
+    static constexpr float kDefaultInertia = 5.0f;
+    // An attraction adds kAttractionPull of the way to its point to the velocity each tick (at most
+    // kAttractionMaxPull), until the ball is within its radius of the point or kAttractionTicks have passed.
+    static constexpr float kAttractionPull = 0.02f;
+    static constexpr float kAttractionMaxPull = 1.5f;
+    static constexpr int kAttractionTicks = 176;
+    // How loud the rolling sound is at a ground speed (units per tick): full from kFullRollSpeed on.
+    static constexpr float kFullRollSpeed = 6.0f;
+
     explicit Ball(BallHost* host);
     Ball(const Ball&) = delete;
     Ball& operator=(const Ball&) = delete;
@@ -72,6 +82,8 @@ public:
     void Shrink();
     void Unshrink();
     void HoldFall(int ticks);
+    // Steers the ball toward a point (see kAttractionPull); a new point replaces the old one.
+    void AttractTo(const Vector3& point);
     void ShakeFrom(const Vector3& point);
     void SetVelocity(const Vector3& v) { body.velocity = v; }
     // The gravity factor g the body's strength stands for: strength * (radius / 4.25) / (3.28 * 12).
@@ -149,6 +161,17 @@ public:
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     std::array<float, 4> tint{0.25f, 0.25f, 0.25f, 0.75f};
     std::vector<TarBlob> tarBlobs;
+    // --- states the level rules set (docs/LEVELS.md says what each does)
+    bool riding = false;         // on a carrier this tick (bridge, water wheel): the carrier moves it
+    bool inSwirl = false;        // in a swirl this tick: the swirl turns it about its centre
+    bool hasAttraction = false;  // steered toward attractionPoint until it arrives or the pull runs out
+    Vector3 attractionPoint;
+    int attractionTimer = 0;
+    float inertia = kDefaultInertia;  // steering force is scaled by kDefaultInertia / inertia
+    int onGlassTimer = 0;        // ticks left on glass: the ball shows its mirror image meanwhile
+    int launchCounter = 0;       // ticks of a launch still to fly: no steering while above 0
+    std::array<bool, 2> pipeChoice{};  // the random pipe the ball was sent down
+    bool glued = false;          // held by a glue creature (its sound plays once per grip)
     bool becameDizzy = false;
     bool impactThisTick = false;
     PhysicsBody body;

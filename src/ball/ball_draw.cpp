@@ -193,7 +193,7 @@ void Ball::Draw() {
     }
     const Matrix shell(rolling.Raw());
     // 2. The mirror image on a shiny floor.
-    if (stage.Reflections() && look.reflect && !shard) {
+    if (stage.Reflections() && (look.reflect || onGlassTimer > 0) && !shard) {
         DrawMirror(*this, graphics);
     }
     // 3. The far, inner side of the shell, then its near side.
@@ -342,7 +342,7 @@ void Ball::DrawUnder() {
     }
     platform::GpuDevice& device = *graphics.Device();
     graphics.SetNearFar(graphics.nearPlane + 0.1f, graphics.farPlane + 0.1f);
-    const bool keepStencil = stage.Reflections() && look.reflect;
+    const bool keepStencil = stage.Reflections() && (look.reflect || onGlassTimer > 0);
     if (keepStencil) {
         device.SetStencilPass(platform::StencilOp::Keep);
     }

@@ -202,6 +202,8 @@ void Board::Start() {
             game->FadeInSong(musicName, 2.0f);
         }
     }
+    // 7. The ghost of the best run.
+    StartGhost();
 }
 
 // ---- placing ------------------------------------------------------------------------------------------------
@@ -312,6 +314,7 @@ void Board::AddObjectCollider(LevelObject& object) {
     CollisionMesh& child = collision->AddChild();
     child.BuildFromWorld(*object.world);
     object.collider = &child;
+    object.colliderSlot = DetachableCollider(*collision, &child);
 }
 
 LevelObject* Board::ObjectOfTouch(const TouchRecord& touch) const {
@@ -579,6 +582,8 @@ void Board::UpdateClock() {
 }
 
 void Board::UpdateBalls() {
+    // The ghost run follows the balls' previous tick (so the sample matches what was drawn).
+    RecordGhost();
     // 1. The balls of the race.
     for (std::size_t i = 0; i < balls.size();) {
         Ball* ball = balls[i];
@@ -719,6 +724,7 @@ Vector3 Board::ControlVector(int playerIndex) {
 void Board::StepFinish(PlayerSlot& player) {
     switch (player.finishStage) {
     case 1:
+        NoteGhostFinish(player);
         player.finishDelay = 150;
         player.finishStage = 2;
         break;
@@ -861,9 +867,24 @@ void Board::CountLostBall(int player) {
     }
 }
 
-void Board::AddStarPuff(const Vector3&, const Vector3&) {}
+const EffectArt& Board::Art() {
+    if (!effectArtFound) {
+        effectArt.star = game->FindSprite("star.png");
+        effectArt.dust = game->FindSprite("dust.png");
+        effectArt.smoke = game->FindSprite("ballburner.png");
+        effectArt.tarBubble = game->FindMesh("Meshes\\tarbubble");
+        effectArtFound = true;
+    }
+    return effectArt;
+}
 
-void Board::AddTarBubble(const Vector3&) {}
+void Board::AddStarPuff(const Vector3& position, const Vector3& velocity) {
+    effects.Add(MakeStarPuff(Art(), presentationRandom, position, velocity));
+}
+
+void Board::AddTarBubble(const Vector3& position) {
+    effects.Add(std::make_unique<TarBubble>(Art().tarBubble, presentationRandom, position));
+}
 
 void Board::PlaySound(std::string_view soundName, const Vector3& at, float volume) {
     std::string full = "sounds\\";

@@ -30,6 +30,8 @@
 #include "board/board_game.h"
 #include "board/camera.h"
 #include "board/effect_list.h"
+#include "board/effects.h"
+#include "math/random.h"
 #include "board/machinery/machine.h"
 #include "board/race_catalogue.h"
 #include "world/collision_mesh.h"
@@ -177,6 +179,11 @@ public:
     std::unique_ptr<FlagCloth> flagCloth;  // made for the first flag point
     std::vector<LevelObject*> polled;
     EffectList effects;
+    // The presentation's own generator (how effects look and fade); the simulation never reads it, so
+    // what is shown cannot change what happens.
+    Random presentationRandom;
+    // The pictures and mesh the effects draw with, found on first use.
+    const EffectArt& Art();
 
     // --- race state
     int tickCount = 0;
@@ -196,6 +203,9 @@ public:
     bool firstUpdate = true;
     bool ended = false;  // the board has handed control to the next screen
 
+    EffectArt effectArt;
+    bool effectArtFound = false;
+
     // --- camera
     Camera camera;      // the simulation's: placed for every ball each tick and for steering
     Camera viewCamera;  // the drawn views' (drawing never moves the simulation's camera)
@@ -205,6 +215,20 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    // The result panels go on without a press (a run with nobody at the controls).
+    bool pressOnByItself = false;
+
+    // --- time trials (board_ghost.cpp)
+    // The translucent ball that replays the best run; only drawn, never in balls.
+    std::unique_ptr<Ball> ghostBall;
+    // Start: a time trial with a best run rewinds it and makes the ghost ball.
+    void StartGhost();
+    // Each tick: player 1's ball into the recording (until the goal, whose clock becomes the run's time),
+    // the best run one sample on.
+    void RecordGhost();
+    void DrawGhost();
+    // Player 1 reached the goal: the recording's time is the clock now.
+    void NoteGhostFinish(const PlayerSlot& player);
 
     // What the region rules remember of a ball: the "once" regions it has used and its tar state.
     struct RegionMemory {

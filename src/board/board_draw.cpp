@@ -139,6 +139,7 @@ void Board::DrawBalls(Graphics* graphics) {
     if (device != nullptr) {
         device->SetDepthWrite(true);
     }
+    DrawGhost();
     for (Ball* ball : sorted) {
         ball->Draw();
     }

@@ -17,6 +17,7 @@ class Ball;
 class Board;
 class CollisionMesh;
 class Font;
+class GhostRun;
 class Gadget;
 class GadgetManager;
 class Graphics;
@@ -117,6 +118,12 @@ public:
         (void)raceNumber;
         (void)hundredths;
     }
+
+    // --- time trials
+    // The run being recorded and the best run the ghost ball replays (null: none; a best run without samples
+    // shows no ghost).
+    virtual GhostRun* GhostRecording() { return nullptr; }
+    virtual GhostRun* GhostBest() { return nullptr; }
 
     // --- controllers
     // Controller 0 - 3's steering input now.

@@ -12,7 +12,7 @@
 RaceBoard::RaceBoard(BoardGame* owner, const RaceInfo& row) : Board(owner) {
     ApplyCatalogue(row);
     for (const ExtraMesh& mesh : row.extraMeshes) {
-        Extra extra{&mesh, nullptr, nullptr, nullptr};
+        Extra extra{&mesh, nullptr, DetachableCollider(), nullptr};
         if (mesh.kind == ExtraMesh::Kind::Model) {
             extra.model = std::make_unique<Mesh>(game->GetGraphics());
             extra.model->Load(mesh.file, true);
@@ -20,9 +20,10 @@ RaceBoard::RaceBoard(BoardGame* owner, const RaceInfo& row) : Board(owner) {
             extra.world = std::make_unique<MeshWorld>(game->GetGraphics());
             extra.world->LoadWorld(mesh.file);
             if (mesh.kind == ExtraMesh::Kind::Collide) {
-                extra.collision = std::make_unique<CollisionMesh>();
-                extra.collision->BuildFromWorld(*extra.world);
-                extra.collision->BindTransform(extra.world->Transform());
+                auto tree = std::make_unique<CollisionMesh>();
+                tree->BuildFromWorld(*extra.world);
+                tree->BindTransform(extra.world->Transform());
+                extra.collision = DetachableCollider(std::move(tree));
             }
         }
         extras_.push_back(std::move(extra));
@@ -59,7 +60,7 @@ MeshWorld* RaceBoard::ExtraWorld(std::string_view file) const {
 
 CollisionMesh* RaceBoard::ExtraCollision(std::string_view file) const {
     const Extra* extra = FindExtra(file);
-    return extra != nullptr ? extra->collision.get() : nullptr;
+    return extra != nullptr ? extra->collision.Tree() : nullptr;
 }
 
 Mesh* RaceBoard::ExtraModel(std::string_view file) const {
@@ -76,4 +77,18 @@ std::unique_ptr<Board> MakeRaceBoard(int race, BoardGame* game) {
         return nullptr;
     }
     return make(game, *row);
+}
+
+bool RaceBoard::SetExtraSolid(std::string_view file, bool solid) {
+    for (Extra& extra : extras_) {
+        if (extra.row != nullptr && text::EqualsNoCase(extra.row->file, file) && extra.collision.Tree() != nullptr) {
+            if (!solid) {
+                extra.collision.Detach();
+            } else if (collision != nullptr) {
+                extra.collision.Attach(*collision);
+            }
+            return true;
+        }
+    }
+    return false;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/machinery/detachable_collider.h"
 
 class Mesh;
 
@@ -29,6 +30,9 @@ public:
     MeshWorld* ExtraWorld(std::string_view file) const;
     CollisionMesh* ExtraCollision(std::string_view file) const;
     Mesh* ExtraModel(std::string_view file) const;
+    // Puts a Collide extra's collision mesh into the board's collision world, or takes it out (a bridge the
+    // level places, a part that comes and goes). False when the row has no such extra with collision.
+    bool SetExtraSolid(std::string_view file, bool solid);
 
 protected:
     // Loads the row's level file as the board's world and collision world (what Start does first).
@@ -38,7 +42,7 @@ private:
     struct Extra {
         const ExtraMesh* row;
         std::unique_ptr<MeshWorld> world;
-        std::unique_ptr<CollisionMesh> collision;
+        DetachableCollider collision;
         std::unique_ptr<Mesh> model;
     };
     const Extra* FindExtra(std::string_view file) const;

@@ -77,9 +77,15 @@ bool ResultOverlay::Pressed()
     if (board == nullptr) {
         return false;
     }
-    // The autopilot's player presses on by itself.
-    const bool pressed = board->game->ActionPressed(2);
-    return pressed || board->autopilot != nullptr;
+    // Any controller from the keyboard on, the mouse's buttons included ("click or press a key"); a run with
+    // nobody at the controls presses on by itself.
+    // A key still held from the race (the first answer) does not count: a new press is needed.
+    const bool pressed = board->game->ActionPressed(0);
+    if (!armed) {
+        armed = !pressed;
+        return board->pressOnByItself;
+    }
+    return pressed || board->pressOnByItself;
 }
 
 Font* ResultOverlay::FindFont(const char* name) const
@@ -559,11 +565,11 @@ void RumbleEndOverlay::Update()
         scroll -= 400;
     }
     const bool pressed = Pressed();
-    if (armed && slide == 0 && pressed) {
+    if (keyArmed && slide == 0 && pressed) {
         skip = true;
     }
     if (!pressed) {
-        armed = true;
+        keyArmed = true;
     }
     veil = std::max(0.0f, veil - 0.025f);
     const int steps = skip ? 11 : 1;

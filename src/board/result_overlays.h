@@ -3,7 +3,7 @@
 // its medals, and the rumble winner panel.
 //
 // Each holds the board like every overlay and lets go after its own delay or when the player dismisses it
-// (the action, or the autopilot, which presses on by itself). The panels that show the winner's hamster
+// (the action; a board run with nobody at the controls presses on by itself). The panels that show the winner's hamster
 // load its picture and delete it when they go.
 #pragma once
 
@@ -39,6 +39,7 @@ protected:
                    float ty, float radius, float shift, float tenthsScale = 1.0f) const;
 
     std::unique_ptr<Sprite> hamster;
+    bool armed = false;
 };
 
 // Party races and two-player tournament races: the winner's hamster rises, a banner slides in with
@@ -135,7 +136,7 @@ public:
     int slide = 800;
     float veil = 1;
     bool skip = false;
-    bool armed = false;
+    bool keyArmed = false;
     float rise = 600;
     float scroll = 0;
 };

@@ -15,6 +15,7 @@
 #include "game/high_score_screens.h"
 #include "game/menus.h"
 #include "game/options_menu.h"
+#include "game/time_trials_screen.h"
 #include "game/tournament_screens.h"
 #include "game/resource_list.h"
 #include "graphics/font.h"
@@ -194,6 +195,16 @@ bool LoadingScreen::LoadingAllowed() const
     return true;
 }
 
+bool LoadingScreen::SplashAhead() const
+{
+    for (int k = splashIndex + 1; k <= kLastSplash; ++k) {
+        if (splashPresent[static_cast<std::size_t>(k)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LoadingScreen::StepSplash()
 {
     if (!splashesChecked) {
@@ -203,6 +214,14 @@ void LoadingScreen::StepSplash()
         }
     }
     --splashTimer;
+    if (splashTimer <= 0 && splashIndex <= kLastSplash && !SplashAhead()) {
+        // No splash picture is left to show: the sequence ends here instead of fading to black for one
+        // that does not exist, so the loading screen stays a full, steady picture.
+        splashIndex = kLastSplash + 1;
+        splash.reset();
+        splashShown = false;
+        splashTimer = 999999;
+    }
     if (splashTimer > 0) {
         overlay = std::max(0.0f, overlay - 0.05f);
     } else {
@@ -313,6 +332,7 @@ GameApp::GameApp()
         board->Start();
         if (game.launch.autopilot) {
             board->EnableAutopilot();
+            board->pressOnByItself = game.launch.headless;
         }
         BuiltRace built;
         built.times = &board->raceData;
@@ -463,7 +483,7 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     stepText = "Initialize(23)";
     settings->Close();
     stepText = "Initialize(25)";
-    skipDelay = launch.practice >= 0 || launch.headless;
+    skipDelay = launch.practice >= 0 || launch.tournament >= 0 || !launch.screen.empty() || launch.headless;
     LoadResources();
     stepText = "Initialize(26)";
 }
@@ -478,6 +498,8 @@ void GameApp::LoadSettings()
 
 void GameApp::SaveSettings()
 {
+    // A time trial finished just before the program ends still leaves its ghost behind.
+    KeepGhost();
     App::SaveSettings();
     settings->Open();
     WriteGameSettings();
@@ -701,16 +723,31 @@ void GameApp::Update()
         if (launch.practice >= 1 && launch.practice <= kRaces) {
             noControl[0] = false;
             StartPractice(launch.practice - 1);
+        } else if (!launch.screen.empty()) {
+            ShowScreenToLookAt(launch.screen);
         } else if (launch.tournament >= 0) {
             noControl[0] = false;
             skill = launch.tournament;
             mirror = launch.mirror;
             StartTournament();
+        } else if (int race = TimeTrialWord(); race >= 1 && race <= kRaces) {
+            noControl[0] = false;
+            players[0].inactive = false;
+            timeTrialRace = race - 1;
+            StartSingleRace(race - 1);
         } else {
             ShowTitle(true);
             OpenFirstScreen();
         }
     }
+}
+
+int GameApp::TimeTrialWord() const
+{
+    // "--timetrial N" among the other words: time trial N (1-15) right after loading.
+    const std::string words = commandLine != nullptr ? *commandLine : std::string();
+    const std::size_t at = words.find("--timetrial ");
+    return at == std::string::npos ? 0 : std::atoi(words.c_str() + at + 12);
 }
 
 void GameApp::OpenFirstScreen()
@@ -724,6 +761,10 @@ void GameApp::OpenFirstScreen()
         if (words.find("--open controls") != std::string::npos) {
             options->Activate(OptionsMenu::kControls);
         }
+        return;
+    }
+    if (words.find("--open timetrials") != std::string::npos) {
+        gadgets->Add(new TimeTrialsScreen(this));
         return;
     }
     ShowMainMenu();
@@ -932,6 +973,42 @@ void GameApp::StartPractice(int race)
     series->raceIndex = race;
     series->practice = true;
     series->NextRace(false);
+}
+
+void GameApp::StartSingleRace(int race)
+{
+    if (race < 0 || race >= kRaces) {
+        return;
+    }
+    rumble = false;
+    mirror = false;
+    EndPlay(true);
+    KeepGhost();
+    // Once the new race's level is known, a best run of another level is dropped for that level's own.
+    const RaceInfo* info = FindRace(race + 1);
+    const std::string level = info != nullptr ? info->levelName : "";
+    if (ghostBest.levelName != level) {
+        if (!ghostBest.Load(level)) {
+            ghostBest = GhostRun();
+        }
+    }
+    ghostRecording.Reset(level);
+    SetRaceActivity();
+    ApplyMirror(false);
+    skill = 1;
+    series = std::make_unique<RaceSeries>(this, party);
+    series->raceIndex = race;
+    series->singleRace = true;
+    series->NextRace(false);
+}
+
+void GameApp::KeepGhost()
+{
+    if (GhostRun::KeepFaster(ghostBest, ghostRecording) && ghostBest.Finished()) {
+        if (!ghostBest.Save()) {
+            gDebugLog.Log("Ghost run not saved: %s", ghostBest.levelName.c_str());
+        }
+    }
 }
 
 std::string GameApp::RaceUnavailableReason(int race) const
@@ -1356,6 +1433,13 @@ void GameApp::AddScreen(BoardScreen screen)
         case BoardScreen::TournamentFinal: gadgets->Add(new WinnerScreen(this)); break;
         case BoardScreen::TournamentLost: ShowHighScorePath(); break;
         case BoardScreen::TimeTrialMenu:
+            // A finished time trial: a player without a hamster gets the first one.
+            if (hamster[0] < 0) {
+                hamster[0] = 0;
+            }
+            KeepGhost();
+            gadgets->Add(new TimeTrialsScreen(this));
+            break;
         case BoardScreen::PartyRaceChooser:
         case BoardScreen::ArenaChooser:
             // The screens of these modes come with the modes; until then the race returns to the main menu.
@@ -1463,6 +1547,51 @@ bool GameApp::TakeBackRace()
     players[0].clock = (index >= 1 ? series->raceClock[static_cast<std::size_t>(index)] : 0) + extra;
     players[0].score = 0;
     return true;
+}
+
+void GameApp::ShowScreenToLookAt(const std::string& screen)
+{
+    ShowTitle(true);
+    if (screen == "highscores") {
+        gadgets->Add(new HighScoreList(this, false));
+        return;
+    }
+    if (screen == "nameentry") {
+        players[0].score = static_cast<float>(highScores.ScoreAt(2) + 1);
+        hamster[0] = std::max(0, hamster[0]);
+        gadgets->Add(new HighScoreEntry(this, 0));
+        return;
+    }
+    // The hamster chooser and the winner screen belong to a tournament.
+    if (screen == "hamsters") {
+        hamster[0] = -1;
+    }
+    skill = std::max(0, launch.tournament);
+    mirror = launch.mirror;
+    StartTournament();
+    if (screen == "timeup") {
+        // Race 1 with two seconds on the clock, so that it runs out soon after the start.
+        for (int i = 0; i < gadgets->gadgets.Count(); ++i) {
+            if (auto* list = dynamic_cast<TournamentScreen*>(gadgets->gadgets.Get<Gadget>(i))) {
+                list->Kill();
+            }
+        }
+        hamster[0] = std::max(0, hamster[0]);
+        StartNextTournamentRace();
+        players[0].clock = 200;
+        return;
+    }
+    if (screen == "winner") {
+        for (int i = 0; i < gadgets->gadgets.Count(); ++i) {
+            if (auto* list = dynamic_cast<TournamentScreen*>(gadgets->gadgets.Get<Gadget>(i))) {
+                list->Kill();
+            }
+        }
+        hamster[0] = std::max(0, hamster[0]);
+        players[0].score = 123456;
+        players[0].breakCount = 12;
+        gadgets->Add(new WinnerScreen(this));
+    }
 }
 
 void GameApp::ShowHighScorePath()

@@ -23,6 +23,7 @@
 #include "app/app.h"
 #include "app/gadget.h"
 #include "board/board_game.h"
+#include "board/ghost_run.h"
 #include "game/high_score_table.h"
 #include "game/race_series.h"
 #include "graphics/loader_gadget.h"
@@ -67,6 +68,8 @@ public:
     // still to come before it (so with splashes 1-9 present nothing loads before splash 10, and with none
     // loading starts at once).
     bool LoadingAllowed() const;
+    // Whether a splash after the current one exists (the fade to black leads only to a picture).
+    bool SplashAhead() const;
 
     GameApp* game;
     std::unique_ptr<Sprite> loader, loaderGrey, swirl, background;
@@ -115,6 +118,12 @@ public:
     // --- play
     void EndPlay(bool fadeLoadingMusic) override;
     void StartPractice(int race);
+    // A time trial of race index 0-14 (single race, mirror cleared): the keep-or-drop rule runs on the ghost
+    // runs, and a best run of another level gives way to the new level's own from disk.
+    void StartSingleRace(int race);
+    // The recording of a time trial that ended (finished, quit or restarted) against the best run; a new best
+    // run is written to its level's file.
+    void KeepGhost();
     // A new tournament at the current skill and mirror flag: the tournament screen before race 1.
     void StartTournament();
     // The saved tournament: false (nothing changed but play ended) when the save cannot be used.
@@ -131,6 +140,8 @@ public:
     bool TakeBackRace();
     // After a tournament ends (won or lost): the name entry when player 1's score qualifies, else the list.
     void ShowHighScorePath();
+    // Opens one of the screens named by --screen straight after loading, in a state worth looking at.
+    void ShowScreenToLookAt(const std::string& screen);
     // The high-score file's place in the user's data directory ("" when there is none).
     static std::string HighScorePath();
     // A pause menu's resume: the board runs again and takes the focus.
@@ -140,6 +151,8 @@ public:
     void ShowMainMenu();
     // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
     void OpenFirstScreen();
+    // The race number of "--timetrial N" among the other words, 0 without one.
+    int TimeTrialWord() const;
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;
@@ -186,6 +199,8 @@ public:
     bool Flag(std::string_view name) const override;
     void SetFlag(std::string_view name) override;
     int MedalsEarned(int raceNumber) const override;
+    GhostRun* GhostRecording() override { return &ghostRecording; }
+    GhostRun* GhostBest() override { return &ghostBest; }
     void EarnMedal(int raceNumber, int medal) override;
     int BestTime(int raceNumber) const override;
     void SetBestTime(int raceNumber, int hundredths) override;
@@ -246,6 +261,8 @@ public:
     int skill = 1;
     std::unique_ptr<RaceSeries> series;
     int timeTrialRace = -1;
+    GhostRun ghostRecording;
+    GhostRun ghostBest;
     Gadget* mainMenu = nullptr;
     TitleBackdrop* titleGadget = nullptr;
     LoadingScreen* loadingScreen = nullptr;

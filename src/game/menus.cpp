@@ -9,6 +9,7 @@
 #include "audio/music_system.h"
 #include "game/game_app.h"
 #include "game/options_menu.h"
+#include "game/time_trials_screen.h"
 #include "game/high_score_screens.h"
 #include "graphics/font.h"
 #include "graphics/sprite.h"
@@ -100,6 +101,14 @@ int MenuNavigator::Step(const std::vector<SteerInput>& pushes, int repeat)
 {
     bool pushed = std::any_of(pushes.begin(), pushes.end(),
                               [](const SteerInput& push) { return push.x != 0.0f || push.y != 0.0f; });
+    if (heldOver) {
+        // A push held when the menu opened (steering in the race before it) is not the player's choice of
+        // this menu: only a push made after letting go counts, however long it is held.
+        if (pushed) {
+            return 0;
+        }
+        heldOver = false;
+    }
     if (delay != 0 && !pushed) {
         delay = 0;
         return 0;
@@ -480,6 +489,14 @@ void GameMenu::Activate(int region)
         }
         return;
     }
+    if (region == 2) {
+        if (manager != nullptr && manager->exclusive == this) {
+            manager->exclusive = nullptr;
+        }
+        Kill();
+        game->gadgets->Add(new TimeTrialsScreen(game));
+        return;
+    }
     if (region == 4) {
         auto* next = new MainMenu(game);
         if (manager != nullptr && manager->exclusive == this) {
@@ -490,7 +507,7 @@ void GameMenu::Activate(int region)
         game->gadgets->Add(next);
         game->gadgets->exclusive = next;
     }
-    // Time trials and party come with their screens.
+    // Party comes with its screens.
 }
 
 void GameMenu::OpenSkillMenu()
@@ -567,14 +584,26 @@ void SingleRacePauseMenu::Activate(int region)
             Kill();
             game->Resume();
             break;
+        case 1: {
+            Kill();
+            game->Resume();
+            const int race = game->series != nullptr ? std::max(0, game->series->raceIndex - 1) : 0;
+            game->StartSingleRace(race);
+            break;
+        }
         case 2: OpenOptions(this, "PAUSETT"); break;
         case 3:
             Kill();
             game->EndPlay(false);
             game->ShowTitle(false);
-            game->ShowMainMenu();
+            if (game->party) {
+                game->ShowMainMenu();  // the party race chooser comes with party mode
+            } else {
+                game->KeepGhost();
+                game->gadgets->Add(new TimeTrialsScreen(game));
+            }
             break;
-        default: break;  // restart comes with time trials
+        default: break;
     }
 }
 

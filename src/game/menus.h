@@ -27,10 +27,11 @@ inline constexpr int kMenuKeyUp = 1038;
 inline constexpr int kMenuKeyRight = 1039;
 inline constexpr int kMenuKeyDown = 1040;
 
-// The direction-navigation rule: the delay starts at 75; a tick with nothing pushed while the delay runs
-// resets it to 0; the controllers count only while the delay is 0 or 1, and a sent code sets it to the
-// repeat interval. So a first push moves at once, a held push repeats every `repeat` ticks, and a push
-// held when a menu opens waits for its release or 75 ticks.
+// The direction-navigation rule: a push held when the menu opens waits for its release (however long it
+// is held: a key or stick still held from steering in a race must not scroll the menu that follows); then
+// the delay starts at 75; a tick with nothing pushed while the delay runs resets it to 0; the controllers
+// count only while the delay is 0 or 1, and a sent code sets it to the repeat interval. So a first push
+// moves at once and a held push repeats every `repeat` ticks.
 class MenuNavigator {
 public:
     static constexpr int kOpeningDelay = 75;
@@ -39,6 +40,7 @@ public:
     int Step(const std::vector<SteerInput>& pushes, int repeat);
 
     int delay = kOpeningDelay;
+    bool heldOver = true;  // until the first tick with nothing pushed
 };
 
 // The key code of one controller's direction: straight down, up, left or right; 0 for none or a diagonal.

@@ -53,6 +53,11 @@ void DrawCentredNatural(Sprite* sprite, float cx, float cy, const Colour& colour
 
 }  // namespace
 
+const char* TournamentRacePicture(int race)
+{
+    return race >= 1 && race <= 15 ? kRacePictures[race - 1] : nullptr;
+}
+
 // --- TournamentScreen
 
 TournamentScreen::TournamentScreen(GameApp* owner, bool startMusic)
@@ -564,7 +569,7 @@ void WinnerScreen::Update()
         }
     }
     if (tick > 200533) {
-        const bool pressed = game->ActionPressed(0) || game->launch.autopilot;
+        const bool pressed = game->ActionPressed(0) || (game->launch.autopilot && game->launch.headless);
         if (pressed) {
             fadingOut = true;
         }

@@ -11,6 +11,9 @@
 class GameApp;
 class Sprite;
 
+// The tournament picture of race number 1-15 (a resource-table sprite name), null for another number.
+const char* TournamentRacePicture(int race);
+
 // The race list between races: the fifteen race pictures, bursts over the races played with the clock left
 // after each, the next race pulsing, the clock and the score; go, help, take back, save and quit and the
 // hamster picture. Creating it removes the series' board and saves the tournament.

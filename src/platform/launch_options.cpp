@@ -38,6 +38,8 @@ const char* CommandLineUsage()
            "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
            "  --mirror           with --tournament: the mirror tournament\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
+           "  --screen NAME      open a screen straight after loading, to look at it (highscores,\n"
+           "                     nameentry, hamsters, winner, timeup)\n"
            "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
            "  --crash-report FILE  show the fault report in FILE, nothing else\n"
            "  -TEXTUREDIR        read textures from that folder of the content first\n";
@@ -115,6 +117,18 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
         } else if (arg == "--crash-report") {
             if (const char* file = needValue("a report file")) {
                 options.crashReport = file;
+            }
+        } else if (arg == "--screen") {
+            const char* text = needValue("a screen name");
+            if (text != nullptr) {
+                const std::string_view screen(text);
+                if (screen == "highscores" || screen == "nameentry" || screen == "hamsters" || screen == "winner" ||
+                    screen == "timeup") {
+                    options.screen = text;
+                } else {
+                    fail("--screen needs highscores, nameentry, hamsters, winner or timeup, not \"" + std::string(text) +
+                         "\"");
+                }
             }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {

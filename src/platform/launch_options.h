@@ -23,6 +23,7 @@ struct LaunchOptions {
     int tournament = -1;        // --tournament SKILL: start a tournament straight away (0 easy, 1 normal, 2 hard)
     bool mirror = false;        // --mirror: that tournament is the mirror tournament
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
+    std::string screen;         // --screen NAME: open that screen after loading (to look at it)
     bool crashTest = false;     // --crash-test: fault on purpose at the first update
     std::string crashReport;    // --crash-report FILE: show the fault report in FILE, nothing else
     bool help = false;          // --help: print the options and stop

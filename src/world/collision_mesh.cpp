@@ -171,6 +171,29 @@ CollisionMesh& CollisionMesh::AddChild() {
     return *children.back();
 }
 
+CollisionMesh& CollisionMesh::AttachChild(std::unique_ptr<CollisionMesh> child) {
+    if (!child) {
+        return *this;
+    }
+    children.push_back(std::move(child));
+    return *children.back();
+}
+
+std::unique_ptr<CollisionMesh> CollisionMesh::DetachChild(const CollisionMesh* child) {
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (it->get() == child) {
+            std::unique_ptr<CollisionMesh> out = std::move(*it);
+            children.erase(it);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+bool CollisionMesh::HasChild(const CollisionMesh* child) const {
+    return std::any_of(children.begin(), children.end(), [child](const auto& c) { return c.get() == child; });
+}
+
 CollisionObject& CollisionMesh::AddObject(std::string_view name) {
     std::vector<CollisionObject>& list = MutableObjects();
     list.emplace_back();

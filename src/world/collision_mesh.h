@@ -105,6 +105,13 @@ public:
 
     // Building in code (content tool, tests). A node is a group once it has children; a group holds no objects.
     CollisionMesh& AddChild();
+    // Moves a tree in as this group's last child; it keeps its own transform and stays where it is in memory,
+    // so pointers to it stay good. Null is ignored (the answer is then this node).
+    CollisionMesh& AttachChild(std::unique_ptr<CollisionMesh> child);
+    // Takes one of this group's children back out (its transform and contents untouched); null when the tree
+    // is not a direct child.
+    std::unique_ptr<CollisionMesh> DetachChild(const CollisionMesh* child);
+    bool HasChild(const CollisionMesh* child) const;
     CollisionObject& AddObject(std::string_view name);
     // Sets the boxes of this node and every node below from their faces (a group's box holds its children's).
     void ComputeBoxes();

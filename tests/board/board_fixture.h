@@ -16,6 +16,7 @@
 
 #include "board/board.h"
 #include "board/board_game.h"
+#include "board/ghost_run.h"
 #include "board/null_board_game.h"
 #include "platform/paths.h"
 #include "world/mesh_formats.h"
@@ -49,6 +50,8 @@ public:
     void AddScreen(BoardScreen screen) override { screens.push_back(screen); }
     void EndPlay(bool) override { ++endPlays; }
     void NextRace() override { ++nextRaces; }
+    GhostRun* GhostRecording() override { return &recording; }
+    GhostRun* GhostBest() override { return &best; }
 
     int Count(const std::string& sound) const {
         int n = 0;
@@ -70,6 +73,7 @@ public:
     std::vector<BoardScreen> screens;
     int endPlays = 0;
     int nextRaces = 0;
+    GhostRun recording, best;
 };
 
 // A level made in code: a floor strip along +z from z0 to z1 (x -w..w) at height 0, then each named region

@@ -86,6 +86,51 @@ TEST(FirstMinute, APracticeRaceStartedAgainStartsAtItsOwnStartTime)
     EXPECT_EQ(live.game.players[0].extraTime, 0);
 }
 
+template <class T>
+T* Find(LiveGame& live)
+{
+    for (int i = 0; i < live.game.gadgets->gadgets.Count(); ++i) {
+        if (auto* found = dynamic_cast<T*>(live.game.gadgets->gadgets.Get<Gadget>(i)); found != nullptr && !found->killed) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A direction still held from the race (steering) when a menu opens waits for its release, however long it
+// is held: in the pause menu, and in the practice menu that follows the finish.
+TEST(FirstMinute, ADirectionHeldFromTheRaceWaitsForItsRelease)
+{
+    LiveGame live(1);
+    ASSERT_TRUE(live.RunUntil([&] { return live.CurrentBoard() != nullptr; }, 20 * kTicksPerSecond));
+    live.Run(kTicksPerSecond);
+    LiveGame::Key(SDLK_DOWN, true);
+    live.Run(kTicksPerSecond / 2);
+    live.Tap(SDLK_ESCAPE);
+    PracticePauseMenu* pause = Find<PracticePauseMenu>(live);
+    ASSERT_NE(pause, nullptr);
+    const int first = pause->selection;
+    live.Run(3 * kTicksPerSecond);
+    EXPECT_EQ(pause->selection, first);
+    LiveGame::Key(SDLK_DOWN, false);
+    live.Run(10);
+    live.Tap(SDLK_DOWN);  // a new press moves at once
+    EXPECT_NE(pause->selection, first);
+    // Resume, then finish the race on the autopilot while Down is held: the practice menu stays put.
+    live.Tap(SDLK_UP);
+    live.Tap(SDLK_RETURN);
+    ASSERT_TRUE(live.RunUntil([&] { return !live.CurrentBoard()->paused; }, kTicksPerSecond));
+    live.CurrentBoard()->EnableAutopilot();
+    LiveGame::Key(SDLK_DOWN, true);
+    ASSERT_TRUE(live.RunUntil([&] { return Find<PracticeMenu>(live) != nullptr; }, 120 * kTicksPerSecond));
+    PracticeMenu* menu = Find<PracticeMenu>(live);
+    const int opened = menu->selection;
+    live.Run(3 * kTicksPerSecond);
+    EXPECT_EQ(menu->selection, opened);
+    LiveGame::Key(SDLK_DOWN, false);
+    live.Run(10);
+}
+
 // Quitting writes the settings file once, with every subsystem's values, by renaming one temporary into
 // place, and takes away the temporaries that interrupted saves of earlier runs left.
 TEST(FirstMinute, QuitWritesTheSettingsOnceAndClearsStaleTemporaries)

@@ -132,6 +132,47 @@ TEST(LoadingScreenSplash, SplashesHoldTheLoaderBackUntilTheLastOne)
     }
 }
 
+// Without splash pictures (or after the last one) nothing fades to black: every frame of the loading screen
+// is the whole picture.
+TEST(LoadingScreenSplash, NoFadeToBlackWithoutASplashToShow)
+{
+    struct Case {
+        int present;  // the one splash that exists, 0 for none
+        int ticks;    // ticks to watch after it has gone
+    };
+    for (const Case& c : {Case{0, 300}, Case{10, 300}, Case{4, 300}}) {
+        GameApp game;
+        LoadingScreen screen(&game);
+        screen.splashExists = [&c](const std::string& file) {
+            return c.present > 0 && file == "textures\\splash" + std::to_string(c.present) + ".png";
+        };
+        float darkest = 0;
+        int t = 0;
+        if (c.present > 0) {
+            // Through the fade to the splash and its time on screen.
+            while (screen.splashIndex < c.present && t < 1000) {
+                screen.StepSplash();
+                ++t;
+            }
+            for (int k = 0; k < 30; ++k) {
+                screen.StepSplash();  // the fade from black onto it
+            }
+            ASSERT_TRUE(screen.splashShown) << c.present;
+            while (screen.splashShown && t < 2000) {
+                screen.StepSplash();
+                darkest = std::max(darkest, screen.overlay);
+                ++t;
+            }
+        }
+        for (int k = 0; k < c.ticks; ++k) {
+            screen.StepSplash();
+            darkest = std::max(darkest, screen.overlay);
+        }
+        EXPECT_EQ(darkest, 0.0f) << "splash " << c.present;
+        EXPECT_TRUE(screen.LoadingAllowed());
+    }
+}
+
 TEST(LoadingScreenSplash, OverlayFadesToBlackBeforeEachSplash)
 {
     GameApp game;

@@ -26,11 +26,13 @@ std::vector<int> MoveTicks(MenuNavigator& navigator, int ticks, int repeat, Push
     return moves;
 }
 
-TEST(MenuNavigator, HeldWhenTheMenuOpensWaitsSeventyFiveTicksThenRepeats)
+TEST(MenuNavigator, HeldWhenTheMenuOpensWaitsForItsRelease)
 {
     MenuNavigator navigator;
-    std::vector<int> moves = MoveTicks(navigator, 140, 30, [](int) { return kDown; });
-    EXPECT_EQ(moves, (std::vector<int>{75, 105, 135}));
+    // Held for 300 ticks from the opening, released on tick 301, pushed again from tick 302.
+    std::vector<int> moves =
+        MoveTicks(navigator, 340, 30, [](int t) { return t <= 300 ? kDown : (t == 301 ? kNone : kDown); });
+    EXPECT_EQ(moves, (std::vector<int>{302, 332}));
 }
 
 TEST(MenuNavigator, ReleasedPushMovesAtOnceAndHeldRepeatsByMenuKind)

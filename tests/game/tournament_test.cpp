@@ -184,6 +184,45 @@ TEST_F(TournamentTest, TakingBackRestoresTheStartClockAndLostTournamentsCostThir
     EXPECT_EQ(game->players[0].clock, 1800 + 3000);
 }
 
+TEST_F(TournamentTest, AbandonedRaceSavedAndContinuedResumesAtItsStartClockWithNoScore)
+{
+    game->StartTournament();
+    game->hamster[0] = 2;
+    ASSERT_TRUE(Go());
+    Finish(2500, 2500);
+    ASSERT_TRUE(Go());
+    Finish(1800, 5000);
+    ASSERT_TRUE(Go());  // race 3: starts with 1800 left and the limit as extra time
+    game->players[0].clock = 4321;
+    game->players[0].score = 5555;
+    game->AddScreen(BoardScreen::TournamentPause);
+    TournamentPauseMenu* pause = FindGadget<TournamentPauseMenu>(*game);
+    ASSERT_NE(pause, nullptr);
+    pause->Activate(2);
+    ChoiceDialog* really = FindGadget<ChoiceDialog>(*game);
+    ASSERT_NE(really, nullptr);
+    really->Activate(0);  // yes
+    EXPECT_TRUE(pause->killed);
+    EXPECT_EQ(game->series->raceIndex, 2);
+    EXPECT_EQ(game->series->board, nullptr);
+    EXPECT_EQ(game->players[0].clock, 1800);
+    EXPECT_EQ(game->players[0].score, 0.0f);
+
+    TournamentScreen* screen = FindGadget<TournamentScreen>(*game);
+    ASSERT_NE(screen, nullptr);
+    screen->Activate(TournamentScreen::kSaveQuit);
+    FindGadget<ChoiceDialog>(*game)->Activate(0);
+    ASSERT_EQ(game->series, nullptr);
+
+    game.reset();
+    game = std::make_unique<GameApp>();
+    ASSERT_TRUE(game->ContinueTournament());
+    EXPECT_EQ(game->series->raceIndex, 2);
+    EXPECT_EQ(game->players[0].clock, 1800);
+    EXPECT_EQ(game->players[0].score, 0.0f);
+    EXPECT_EQ(game->hamster[0], 2);
+}
+
 TEST_F(TournamentTest, ARaceWithoutABoardIsNeverStarted)
 {
     lastBuilt = 1;

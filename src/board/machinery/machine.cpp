@@ -49,6 +49,14 @@ void LevelObject::InstanceWorld(const MeshWorld* source) {
     }
 }
 
+void LevelObject::SetSolid(bool solid) {
+    if (!solid) {
+        colliderSlot.Detach();
+    } else if (context != nullptr && context->Collision() != nullptr) {
+        colliderSlot.Attach(*context->Collision());
+    }
+}
+
 Matrix* LevelObject::TransformMatrix() { return world ? world->Transform() : nullptr; }
 
 void LevelObject::SetTransform(const Matrix& matrix) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/machinery/detachable_collider.h"
 #include "math/matrix.h"
 #include "math/vector3.h"
 
@@ -76,11 +77,16 @@ public:
     // Takes an instance of source as the object's world (null: the object has no world).
     void InstanceWorld(const MeshWorld* source);
     Matrix* TransformMatrix();
+    // Puts the object's collider into the board's collision world or takes it out (balls then roll through).
+    void SetSolid(bool solid);
+    bool Solid() const { return colliderSlot.Attached(); }
 
     MachineContext* context;  // null for an object made without a board (tests)
     Vector3 position;
     std::unique_ptr<MeshWorld> world;
-    CollisionMesh* collider = nullptr;  // a child of the board's collision world; not owned
+    CollisionMesh* collider = nullptr;  // the object's tree (in or out of the board's collision world)
+    DetachableCollider colliderSlot;    // how collider comes and goes (SetSolid)
+    DetachableCollider secondCollider;  // a kind's second tree, when it has one (attach it with SetSolid's rule)
     bool wantsCollider = true;
     bool found = false;                 // a secret was reached ("N:SECRET")
 };

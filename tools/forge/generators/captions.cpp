@@ -23,8 +23,8 @@ struct CaptionSpec {
 
 constexpr CaptionSpec kCaptions[] = {
     // Race won.
-    {"win_timeleft.png", "TIME LEFT", 280, 44, Tone::Headline, Align::Right},
-    {"win_beatthis.png", "PAR TIME", 288, 44, Tone::Plain, Align::Right},
+    {"win_timeleft.png", "TIME LEFT", 196, 44, Tone::Headline, Align::Right},
+    {"win_beatthis.png", "PAR TIME", 205, 44, Tone::Plain, Align::Right},
     {"win_superbonus.png", "SUPER BONUS!", 200, 40, Tone::Good, Align::Centre},
     {"win_bonusscore.png", "BONUS SCORE", 300, 48, Tone::Headline, Align::Centre},
     {"win_clickorpressanykey.png", "CLICK OR PRESS A KEY", 240, 34, Tone::Plain, Align::Centre},
@@ -33,8 +33,8 @@ constexpr CaptionSpec kCaptions[] = {
     {"win_3.png", "SUPERB!", 440, 96, Tone::Cool, Align::Centre},
     {"win_4.png", "WELL DONE!", 440, 96, Tone::Headline, Align::Centre},
     {"win_5.png", "AWESOME!", 440, 96, Tone::Good, Align::Centre},
-    {"win_yep.png", "YES!", 140, 64, Tone::Good, Align::Centre},
-    {"win_nope.png", "NOPE", 140, 52, Tone::Bad, Align::Centre},
+    {"win_yep.png", "YES!", 92, 52, Tone::Good, Align::Centre},
+    {"win_nope.png", "NOPE", 100, 44, Tone::Bad, Align::Centre},
     // Time-trial result: each word ends just left of its number.
     {"tt_racetime.png", "RACE TIME", 200, 32, Tone::Headline, Align::Right},
     {"tt_bestracetime.png", "BEST RACE TIME", 268, 32, Tone::Headline, Align::Right},
