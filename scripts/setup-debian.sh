@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config g++
   libsdl2-dev libepoxy-dev libpng-dev libjpeg-dev zlib1g-dev
   libvorbis-dev libopenmpt-dev libmeshoptimizer-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
   # The software OpenGL and EGL drivers: the game and the rendering tests run
   # on them when there is no GPU (CI, headless machines).

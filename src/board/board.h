@@ -206,6 +206,20 @@ public:
     EffectArt effectArt;
     bool effectArtFound = false;
 
+    // --- the balls' looping sounds (board_sounds.cpp): the simulation sets their levels, the draw plays them
+    struct BallLoops {
+        const Ball* ball = nullptr;
+        int roll = -1;     // the game's loop handles (-1: none yet)
+        int sizzle = -1;
+        float rollLevel = 0.0f;
+        float sizzleLevel = 0.0f;
+    };
+    std::vector<BallLoops> ballLoops;
+    // Gives every ball's loops the levels its last tick asked for, heard where the ball is (silent while
+    // paused); starts a loop the first time it is heard.
+    void PresentLoops();
+    void StopLoops();
+
     // --- camera
     Camera camera;      // the simulation's: placed for every ball each tick and for steering
     Camera viewCamera;  // the drawn views' (drawing never moves the simulation's camera)

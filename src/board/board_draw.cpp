@@ -76,6 +76,7 @@ void Board::Draw(Graphics* graphics) {
     DrawTopHud(graphics);
     DrawPlayerHud(graphics);
     graphics->Set3D();
+    PresentLoops();
 }
 
 void Board::DrawView(Graphics* graphics, Ball* ball) {

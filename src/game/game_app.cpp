@@ -1,6 +1,8 @@
 // The game application; see game_app.h.
 #include "game/game_app.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -668,7 +670,9 @@ void GameApp::FinishLoad()
                 }
                 material.material.diffuse = {1, 1, 1, 1};
                 material.material.ambient = {1, 1, 1, 1};
-                material.material.emissive = {0.5f, 0.5f, 0.5f, 1};
+                // Some light of its own keeps the hamster bright in shade; not so much that the sun stops
+                // modelling its round body and head.
+                material.material.emissive = {0.3f, 0.3f, 0.3f, 1};
                 material.reflect = 0;
             }
         }
@@ -1366,6 +1370,58 @@ void GameApp::PlaySound(std::string_view soundName, const Vector3* at, float vol
     } else {
         found->Play(volume);
     }
+}
+
+int GameApp::StartLoop(std::string_view soundName)
+{
+    Sound* found = GetSound(std::string(soundName).c_str());
+    if (found == nullptr || found->VoiceCount() == 0) {
+        return -1;
+    }
+    // The lowest voice of that sound that no loop holds.
+    int voice = -1;
+    for (int v = 0; v < found->VoiceCount() && voice < 0; ++v) {
+        const bool taken = std::any_of(loops.begin(), loops.end(),
+                                       [&](const LoopVoice& loop) { return loop.sound == found && loop.voice == v; });
+        if (!taken) {
+            voice = v;
+        }
+    }
+    if (voice < 0) {
+        return -1;
+    }
+    auto free = std::find_if(loops.begin(), loops.end(), [](const LoopVoice& loop) { return loop.voice < 0; });
+    if (free == loops.end()) {
+        free = loops.insert(loops.end(), LoopVoice{});
+    }
+    *free = LoopVoice{found, voice};
+    found->GetVoice(voice)->PlayLooping(0.0f);
+    return static_cast<int>(free - loops.begin());
+}
+
+void GameApp::SetLoopVolume(int loop, float volume, const Vector3* at)
+{
+    if (loop < 0 || loop >= static_cast<int>(loops.size()) || loops[static_cast<std::size_t>(loop)].voice < 0) {
+        return;
+    }
+    const LoopVoice& held = loops[static_cast<std::size_t>(loop)];
+    float level = std::clamp(volume, 0.0f, 1.0f);
+    if (at != nullptr) {
+        if (SoundSystem* sounds = Sounds()) {
+            level *= sounds->Attenuation(at->x, at->y, at->z);
+        }
+    }
+    held.sound->GetVoice(held.voice)->SetVolume(level);
+}
+
+void GameApp::StopLoop(int loop)
+{
+    if (loop < 0 || loop >= static_cast<int>(loops.size()) || loops[static_cast<std::size_t>(loop)].voice < 0) {
+        return;
+    }
+    LoopVoice& held = loops[static_cast<std::size_t>(loop)];
+    held.sound->GetVoice(held.voice)->Stop();
+    held = LoopVoice{};
 }
 
 void GameApp::StopAllSounds()

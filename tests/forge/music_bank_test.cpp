@@ -147,11 +147,25 @@ TEST(MusicBank, LoopsLastHalfAMinuteToAMinuteAndAHalfAndEveryTuneHasItsOwnTempoA
         EXPECT_EQ(tempo, tune.bpm);
         const double loop = RangeSeconds(song, tune.loopOrder, tune.endOrder, &tempo);
         EXPECT_EQ(tempo, tune.bpm);
-        EXPECT_GE(loop, 30.0);
-        EXPECT_LE(loop, 90.0);
-        EXPECT_GT(intro, 1.0);
-        EXPECT_LT(intro, loop);
         EXPECT_NEAR(loop, tune.loopSeconds, 1e-6);
+        if (tune.ending) {
+            // Played once: a short ending, then a silence that ends every note and holds.
+            EXPECT_GE(intro, 2.0);
+            EXPECT_LE(intro, 8.0);
+            for (int order = tune.loopOrder; order < tune.endOrder; ++order) {
+                const platform::ModulePattern& pattern = song.patterns.at(song.orders.at(static_cast<std::size_t>(order)));
+                for (int row = 0; row < pattern.Rows(); ++row)
+                    for (int channel = 0; channel < pattern.Channels(); ++channel) {
+                        const int note = pattern.At(row, channel).note;
+                        EXPECT_TRUE(note == 0 || note == platform::kNoteOff) << "a note after the ending, order " << order;
+                    }
+            }
+        } else {
+            EXPECT_GE(loop, 30.0);
+            EXPECT_LE(loop, 90.0);
+            EXPECT_GT(intro, 1.0);
+            EXPECT_LT(intro, loop);
+        }
         tempos.insert(tune.bpm);
         keys.insert({tune.root % 12, tune.minorKey});
     }
@@ -182,7 +196,7 @@ TEST(MusicBank, EveryTunePlaysItsOwnInstrumentsAndNoOther)
         // The four melodic instruments (after the drum kit) are this tune's alone, and all sound.
         for (std::size_t i = 4; i < tune.instruments.size(); ++i) {
             const int instrument = tune.instruments[i];
-            EXPECT_TRUE(used.contains(instrument)) << "instrument " << instrument << " never plays";
+            EXPECT_TRUE(used.contains(instrument)) << "instrument " << instrument << " (" << i << ") never plays";
             EXPECT_TRUE(melodicOwner.emplace(instrument, tune.name).second) << "shares instrument " << instrument;
             EXPECT_FALSE(song.instruments.at(static_cast<std::size_t>(instrument - 1)).samples.empty());
         }
@@ -238,8 +252,41 @@ TEST(MusicBank, MelodyChordsAndCounterLinesKeepToTheKey)
                 }
             }
         }
-        EXPECT_GT(notes, 100);
+        EXPECT_GT(notes, tune.ending ? 10 : 100);
     }
+}
+
+TEST(MusicBank, TheLevelTunesDifferInGrooveAndForm)
+{
+    // Beyond tempo, key and instruments: no two looping tunes share both their drum bar and their form, and
+    // among them there are many grooves and several forms.
+    const platform::ModuleSong& song = Bank().song;
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> looping;  // name, (drums, form)
+    std::set<std::string> forms, grooves;
+    for (const TuneLayout& tune : Bank().tunes) {
+        if (tune.ending) continue;
+        // The first loop bar's kick, snare and hat: which steps sound and how loud.
+        const platform::ModulePattern& first = song.patterns.at(song.orders.at(static_cast<std::size_t>(tune.loopOrder)));
+        std::string drums;
+        for (int channel = 0; channel < 3; ++channel) {
+            for (int row = 0; row < 16; ++row) {
+                const platform::ModuleCell& cell = first.At(row, channel);
+                drums += cell.instrument == tune.instruments[static_cast<std::size_t>(channel)] ? std::to_string(cell.volume) : ".";
+                drums += ' ';
+            }
+        }
+        forms.insert(tune.form.substr(0, 4));
+        grooves.insert(drums);
+        looping.push_back({tune.name, {drums, tune.form}});
+    }
+    ASSERT_GE(looping.size(), 15u);
+    for (std::size_t a = 0; a < looping.size(); ++a)
+        for (std::size_t b = a + 1; b < looping.size(); ++b) {
+            EXPECT_NE(looping[a].second, looping[b].second) << looping[a].first << " and " << looping[b].first
+                                                            << " share groove and form";
+        }
+    EXPECT_GE(grooves.size(), 10u);
+    EXPECT_GE(forms.size(), 4u);
 }
 
 std::vector<std::uint8_t> ReadBuildContent(const std::string& relative)

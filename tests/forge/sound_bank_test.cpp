@@ -204,3 +204,61 @@ TEST(SoundBank, EveryRunWritesTheSameBytes)
 }
 
 }  // namespace
+
+TEST(SoundBank, SteadyLoopsHoldOneLevelAllTheWayRound)
+{
+    // Played on a looping voice, the join comes round once per loop: a join that swells or dips is heard as
+    // a pulse at the loop's rate. The level in every quarter second of the loop, read across the join as
+    // the voice plays it, stays within 1 dB. (The two creaks are excluded: they creak once per turn.)
+    for (const char* name : {"roll", "fan-blow", "saw", "sawspeedy", "sizzle"}) {
+        const Signal& s = Rendered().at(name);
+        ASSERT_TRUE(Recipe(name).looping) << name;
+        const std::size_t window = synth::Frames(0.25), hop = synth::Frames(0.01);
+        ASSERT_GT(s.size(), window) << name;
+        double quietest = 1e9, loudest = -1e9;
+        for (std::size_t start = 0; start < s.size(); start += hop) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < window; ++i) {
+                const double x = s[(start + i) % s.size()];
+                sum += x * x;
+            }
+            const double db = 10.0 * std::log10(sum / static_cast<double>(window) + 1e-12);
+            quietest = std::min(quietest, db);
+            loudest = std::max(loudest, db);
+        }
+        EXPECT_LE(loudest - quietest, 1.0) << name;
+    }
+}
+
+TEST(SoundBank, TheLoopJoinKeepsRepeatingContentAtItsLevel)
+{
+    // A tone of whole cycles per loop, joined over a long crossfade: equal gain leaves it as it was,
+    // equal power swells the middle of the join by 3 dB.
+    const double loop = 1.0, fade = 0.4;
+    const Signal tone = synth::Tone(synth::Wave::Sine, loop + fade, synth::Constant(200.0));
+    const std::size_t mid = synth::Frames(fade / 2), w = synth::Frames(0.02);
+    const double steady = Rms(tone, synth::Frames(0.6), synth::Frames(0.6) + w);
+    const struct {
+        synth::Join join;
+        double least, most;  // dB at the middle of the join against the steady level
+    } cases[] = {{synth::Join::EqualGain, -0.1, 0.1}, {synth::Join::EqualPower, 2.5, 3.2}};
+    for (const auto& c : cases) {
+        const Signal joined = synth::SeamlessLoop(tone, loop, fade, c.join);
+        const double db = 20.0 * std::log10(Rms(joined, mid - w / 2, mid + w / 2) / steady);
+        EXPECT_GE(db, c.least) << static_cast<int>(c.join);
+        EXPECT_LE(db, c.most) << static_cast<int>(c.join);
+    }
+}
+
+TEST(SoundBank, TheRollCarriesInTheMiddleOfTheRange)
+{
+    // Small speakers give little below 300 Hz: the roll's energy between 500 Hz and 4 kHz is at least
+    // that of everything under 250 Hz.
+    const Signal& roll = Rendered().at("roll");
+    Signal low = roll;
+    synth::LowPass(low, synth::Constant(250.0));
+    Signal mid = roll;
+    synth::HighPass(mid, synth::Constant(500.0));
+    synth::LowPass(mid, synth::Constant(4000.0));
+    EXPECT_GE(Rms(mid, 0, mid.size()), Rms(low, 0, low.size()));
+}

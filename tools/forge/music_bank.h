@@ -4,7 +4,9 @@
 // Layout of the module: the tunes follow one another in the order list. A
 // tune is an intro (played once) and a loop; the last row of its loop jumps
 // back to the loop's first order, so a looping player repeats the loop for
-// ever and a player started once stops there. The jukebox names each tune at
+// ever and a player started once stops there. A tune the game plays once (a
+// short ending) is all intro: its loop is one bar of silence that ends every
+// note and repeats itself. The jukebox names each tune at
 // its first order and, for the tunes the game also starts without their
 // intro, "<name> - No Intro" at the loop's first order. Every pattern of a
 // tune sets the tune's tempo on its first row, so starting anywhere inside a
@@ -31,6 +33,8 @@ struct TuneLayout {
     double loopSeconds = 0.0;
     std::vector<int> scale;   // the key's notes: semitones above the tonic
     bool hasNoIntroName = false;  // the jukebox also names "<name> - No Intro"
+    bool ending = false;          // played once: the intro is the whole tune, the loop is silence
+    std::string form;             // the loop's four-bar sections in order, e.g. "AABA"
     // 1-based instrument numbers the tune plays: kick, snare, hat, crash (its
     // drum kit), then its own lead, chords, bass and counter line.
     std::vector<int> instruments;

@@ -15,4 +15,10 @@ inline constexpr int kRaceCardInset = (kRacePictureSize - kRaceCardSize) / 2;
 // Race 0-14 in tournament order.
 Image RacePicture(Typeface& typeface, int race);
 
+// The emblem of race 0-14 (a slope, steps, a squiggle, a swirl, a tower...),
+// drawn in ink in a square of side s at (x, y); and the race's two colours.
+void RaceMotif(Image& image, int race, float x, float y, float s, Color ink);
+Color RaceColourTop(int race);
+Color RaceColourBottom(int race);
+
 }  // namespace forge

@@ -29,6 +29,7 @@ void Panel(Image& image, float x, float y, float width, float height, Color base
 TextStyle Headline(int size)
 {
     TextStyle style;
+    style.face = Face::DisplayBold;
     style.size = size;
     style.top = Hex(0xFFF58A);
     style.bottom = Hex(0xFF9A1F);
@@ -41,6 +42,7 @@ TextStyle Headline(int size)
 TextStyle Plain(int size)
 {
     TextStyle style = Headline(size);
+    style.face = Face::SansBold;
     style.top = Hex(0xFFFFFF);
     style.bottom = Hex(0xDDEBFF);
     return style;
@@ -63,7 +65,7 @@ Image Caption(Typeface& typeface, std::string_view text, int width, int height, 
 }
 
 void Button(Image& image, Typeface& typeface, float x, float y, float width, float height, std::string_view label,
-            Color base)
+            Color base, float labelLeft)
 {
     const float inset = std::min(6.0f, std::min(width, height) * 0.08f);
     const float radius = (height - 2 * inset) / 2;
@@ -80,14 +82,18 @@ void Button(Image& image, Typeface& typeface, float x, float y, float width, flo
         start = end + 1;
     }
     const float lineHeight = (height - 2 * inset) / static_cast<float>(lines.size());
-    const int size = static_cast<int>(std::min(lineHeight * 0.62f, 40.0f));
+    // Small buttons with two lines give each line nearly its whole share and a thin outline, so that the
+    // letters stay legible; big ones keep room around the label.
+    const bool small = lineHeight < 22;
+    const int size = static_cast<int>(small ? lineHeight * 0.92f : std::min(lineHeight * 0.62f, 40.0f));
     TextStyle text = Plain(size);
-    text.outlineWidth = std::max(1.5f, static_cast<float>(size) * 0.09f);
-    text.shadowDrop = 2;
+    text.outlineWidth = small ? 1.2f : std::max(1.5f, static_cast<float>(size) * 0.09f);
+    text.shadowDrop = small ? 0 : 2;
+    text.shadow.a = small ? 0 : text.shadow.a;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        DrawText(image, typeface, lines[i], text, x + width / 2,
-                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre, width - 2 * inset - 10,
-                 lineHeight + 2);
+        DrawText(image, typeface, lines[i], text, x + (width + labelLeft) / 2,
+                 y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre,
+                 width - labelLeft - 2 * inset - (small ? 6 : 10), lineHeight + (small ? 3 : 2));
     }
 }
 
@@ -132,55 +138,161 @@ constexpr std::array<std::uint32_t, 10> kFur = {0xE9A15A, 0xF2E6D8, 0x8A5A3B, 0x
                                                 0x6B6B76, 0xE07B4A, 0xD9B38C, 0x4A3A33, 0xB07FD8};
 constexpr std::array<std::uint32_t, 10> kBelly = {0xFFF1DE, 0xFFFFFF, 0xE9C9A6, 0xF4F1EC, 0xFFF4D2,
                                                   0xD4D4DC, 0xFFE0C8, 0xFFF6E8, 0xC9A98F, 0xF0E2FF};
+constexpr Color kPink = {1.0f, 0.62f, 0.70f, 1.0f};
+constexpr Color kEyeDark = {0.09f, 0.05f, 0.08f, 1.0f};
 
 }  // namespace
 
 Color HamsterFur(int index) { return Hex(kFur[static_cast<std::size_t>(index % 10)]); }
 Color HamsterBelly(int index) { return Hex(kBelly[static_cast<std::size_t>(index % 10)]); }
 
-void HamsterFace(Image& image, float cx, float cy, float r, Color fur, Color belly, bool happy)
+HamsterLook LookOf(int index)
 {
-    const float o = std::max(2.0f, r * 0.06f);
-    // Ears behind the head.
-    for (float side : {-1.0f, 1.0f}) {
-        const Shape ear = Circle(cx + side * r * 0.68f, cy - r * 0.72f, r * 0.3f);
-        image.FillShape(Grow(ear, o), kNavy);
-        image.FillShape(ear, fur);
-        image.FillShape(Circle(cx + side * r * 0.68f, cy - r * 0.72f, r * 0.16f), Hex(0xFFA7B8));
+    const int i = ((index % 10) + 10) % 10;
+    HamsterLook look;
+    look.fur = HamsterFur(i);
+    look.belly = HamsterBelly(i);
+    look.mark = Darker(look.fur, 0.45f);
+    switch (i) {
+    case 1: look.marking = Marking::Patches; look.mark = Hex(0xA89C94); look.ears = EarShape::Large; break;
+    case 2: look.marking = Marking::Stripe; look.tuft = Tuft::Crest; break;
+    case 3: look.marking = Marking::Stripe; look.mark = Hex(0x6E6A70); look.ears = EarShape::Pointed; break;
+    case 4: look.marking = Marking::Band; look.mark = Hex(0xFFFDF4); look.ears = EarShape::Pointed; break;
+    case 5: look.marking = Marking::Blaze; look.mark = Hex(0xF4F4F8); look.tuft = Tuft::Cheeks; break;
+    case 6: look.marking = Marking::Patches; look.mark = Hex(0xFFE9C8); look.ears = EarShape::Large; break;
+    case 7: look.marking = Marking::Band; look.mark = Hex(0x9C7650); look.tuft = Tuft::Cheeks; break;
+    case 8: look.marking = Marking::Blaze; look.mark = Hex(0xEFE4D8); look.ears = EarShape::Pointed; look.tuft = Tuft::Crest; break;
+    case 9: look.marking = Marking::Stripe; look.mark = Hex(0xFFFFFF); break;
+    default: break;
     }
-    const Shape head = Ellipse(cx, cy, r, r * 0.9f);
-    image.FillShape(Moved(Grow(head, o), 0, r * 0.06f), Hex(0x0B1540, 0.3f));
-    image.FillShape(Grow(head, o), kNavy);
-    image.FillShape(head, Vertical(Lighter(fur, 0.2f), Darker(fur, 0.12f), cy - r, cy + r));
-    // Muzzle and cheeks.
-    image.FillShape(Ellipse(cx, cy + r * 0.32f, r * 0.62f, r * 0.45f), belly);
-    for (float side : {-1.0f, 1.0f}) {
-        image.FillShape(Circle(cx + side * r * 0.55f, cy + r * 0.22f, r * 0.16f), Hex(0xFF8FA8, 0.75f));
-    }
-    // Eyes with highlights.
-    for (float side : {-1.0f, 1.0f}) {
-        const float ex = cx + side * r * 0.36f;
-        const float ey = cy - r * 0.12f;
-        if (happy) {
-            image.FillShape(Ellipse(ex, ey, r * 0.13f, r * 0.16f), Hex(0x1A1020));
-            image.FillShape(Circle(ex - r * 0.04f, ey - r * 0.06f, r * 0.05f), kWhite);
-        } else {
-            image.FillShape(Segment(ex - r * 0.12f, ey, ex + r * 0.12f, ey, r * 0.04f), Hex(0x1A1020));
-        }
-    }
-    // Nose, mouth and teeth.
-    image.FillShape(Ellipse(cx, cy + r * 0.12f, r * 0.09f, r * 0.065f), Hex(0xE2506E));
-    image.FillShape(Ring(Circle(cx - r * 0.09f, cy + r * 0.2f, r * 0.09f), r * 0.02f), Hex(0x5A2A2A));
-    image.FillShape(Ring(Circle(cx + r * 0.09f, cy + r * 0.2f, r * 0.09f), r * 0.02f), Hex(0x5A2A2A));
-    image.FillShape(RoundBox(cx - r * 0.07f, cy + r * 0.29f, r * 0.14f, r * 0.12f, r * 0.02f), kWhite);
+    return look;
 }
 
-void BallWithHamster(Image& image, float cx, float cy, float r, Color fur, Color belly)
+void HamsterFace(Image& image, float cx, float cy, float r, int index, bool happy)
+{
+    const HamsterLook look = LookOf(index);
+    const float o = std::max(2.0f, r * 0.06f);
+    // Ears: small, at the top of the sides, leaning outward; pink inside.
+    for (float side : {-1.0f, 1.0f}) {
+        const float ex = cx + side * r * 0.70f;
+        const float ey = cy - r * 0.62f;
+        Shape ear;
+        Shape inner;
+        switch (look.ears) {
+        case EarShape::Pointed:
+            ear = Grow(Polygon({ex - side * r * 0.16f, ey + r * 0.16f, ex + side * r * 0.14f, ey - r * 0.24f,
+                                ex + side * r * 0.2f, ey + r * 0.12f}),
+                       r * 0.06f);
+            inner = Polygon({ex - side * r * 0.07f, ey + r * 0.1f, ex + side * r * 0.11f, ey - r * 0.13f,
+                             ex + side * r * 0.13f, ey + r * 0.08f});
+            break;
+        case EarShape::Large:
+            ear = Ellipse(ex + side * r * 0.04f, ey - r * 0.04f, r * 0.26f, r * 0.28f);
+            inner = Ellipse(ex + side * r * 0.04f, ey - r * 0.02f, r * 0.15f, r * 0.17f);
+            break;
+        case EarShape::Round:
+            ear = Ellipse(ex, ey, r * 0.2f, r * 0.22f);
+            inner = Ellipse(ex, ey + r * 0.02f, r * 0.11f, r * 0.12f);
+            break;
+        }
+        image.FillShape(Grow(ear, o), kNavy);
+        image.FillShape(ear, Darker(look.fur, 0.08f));
+        image.FillShape(inner, kPink);
+    }
+    // The head: a rounded crown over wide cheek pouches.
+    const Shape head = Union(Ellipse(cx, cy - r * 0.12f, r * 0.8f, r * 0.76f), Ellipse(cx, cy + r * 0.22f, r, r * 0.68f));
+    Shape outline = head;
+    if (look.tuft == Tuft::Cheeks) {
+        // Long fur sticking out at the cheeks.
+        for (float side : {-1.0f, 1.0f}) {
+            for (int k = 0; k < 3; ++k) {
+                const float a = 0.35f + 0.32f * static_cast<float>(k);
+                const float bx = cx + side * r * 0.88f * std::cos(a - 0.5f);
+                const float by = cy + r * 0.22f + r * 0.6f * std::sin(a - 0.5f);
+                outline = Union(outline, Polygon({bx, by - r * 0.12f, bx + side * r * 0.28f, by + r * 0.05f, bx, by + r * 0.12f}));
+            }
+        }
+    }
+    if (look.tuft == Tuft::Crest) {
+        for (int k = -1; k <= 1; ++k) {
+            const float bx = cx + static_cast<float>(k) * r * 0.14f;
+            outline = Union(outline, Polygon({bx - r * 0.1f, cy - r * 0.78f, bx + static_cast<float>(k) * r * 0.1f,
+                                              cy - r * 1.05f, bx + r * 0.1f, cy - r * 0.78f}));
+        }
+    }
+    image.FillShape(Moved(Grow(outline, o), 0, r * 0.06f), Hex(0x0B1540, 0.3f));
+    image.FillShape(Grow(outline, o), kNavy);
+    image.FillShape(outline, Vertical(Lighter(look.fur, 0.2f), Darker(look.fur, 0.1f), cy - r, cy + r));
+    // Markings over the fur.
+    if (look.marking == Marking::Stripe) {
+        image.FillShape(Intersect(head, RoundBox(cx - r * 0.09f, cy - r * 1.0f, r * 0.18f, r * 0.6f, r * 0.09f)), look.mark);
+    } else if (look.marking == Marking::Patches) {
+        image.FillShape(Intersect(head, Ellipse(cx + r * 0.42f, cy - r * 0.26f, r * 0.34f, r * 0.3f)), look.mark);
+    } else if (look.marking == Marking::Band) {
+        image.FillShape(Intersect(head, Ellipse(cx, cy - r * 0.9f, r * 0.7f, r * 0.22f)), look.mark);
+    }
+    // Light cheeks and muzzle.
+    const Shape cheeks = Union(Union(Ellipse(cx - r * 0.5f, cy + r * 0.34f, r * 0.42f, r * 0.36f),
+                                     Ellipse(cx + r * 0.5f, cy + r * 0.34f, r * 0.42f, r * 0.36f)),
+                               Ellipse(cx, cy + r * 0.3f, r * 0.34f, r * 0.36f));
+    image.FillShape(Intersect(Grow(head, -o * 0.3f), cheeks), Vertical(Lighter(look.belly, 0.3f), look.belly, cy, cy + r));
+    if (look.marking == Marking::Blaze) {
+        image.FillShape(Intersect(head, Union(RoundBox(cx - r * 0.08f, cy - r * 0.9f, r * 0.16f, r * 1.0f, r * 0.08f),
+                                              Ellipse(cx, cy - r * 0.05f, r * 0.16f, r * 0.22f))),
+                        look.mark);
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        image.FillShape(Ellipse(cx + side * r * 0.6f, cy + r * 0.26f, r * 0.15f, r * 0.1f), Hex(0xFF8FA8, 0.6f));
+    }
+    // Eyes: big dark beads with two highlights each.
+    for (float side : {-1.0f, 1.0f}) {
+        const float ex = cx + side * r * 0.4f;
+        const float ey = cy - r * 0.14f;
+        if (happy) {
+            image.FillShape(Ellipse(ex, ey, r * 0.14f, r * 0.16f), kEyeDark);
+            image.FillShape(Circle(ex - r * 0.045f, ey - r * 0.06f, r * 0.055f), kWhite);
+            image.FillShape(Circle(ex + r * 0.05f, ey + r * 0.06f, r * 0.025f), Hex(0xFFFFFF, 0.8f));
+        } else {
+            image.FillShape(Segment(ex - r * 0.12f, ey, ex + r * 0.12f, ey, r * 0.04f), kEyeDark);
+        }
+    }
+    // Whiskers from the muzzle.
+    for (float side : {-1.0f, 1.0f}) {
+        for (int k = -1; k <= 1; ++k) {
+            const float fy = cy + r * 0.2f + static_cast<float>(k) * r * 0.07f;
+            image.FillShape(Segment(cx + side * r * 0.22f, fy, cx + side * r * 0.78f, fy + static_cast<float>(k) * r * 0.12f,
+                                    std::max(0.5f, r * 0.012f)),
+                            Hex(0x5A3A3A, 0.55f));
+        }
+    }
+    // A small pink nose, a Y mouth and two teeth.
+    const float ny = cy + r * 0.1f;
+    image.FillShape(Grow(Polygon({cx - r * 0.07f, ny - r * 0.04f, cx + r * 0.07f, ny - r * 0.04f, cx, ny + r * 0.05f}), r * 0.025f),
+                    Hex(0xE2506E));
+    image.FillShape(Circle(cx - r * 0.025f, ny - r * 0.035f, r * 0.02f), Hex(0xFFFFFF, 0.7f));
+    const float lw = std::max(0.7f, r * 0.018f);
+    image.FillShape(Segment(cx, ny + r * 0.06f, cx, ny + r * 0.14f, lw), Hex(0x5A2A2A));
+    image.FillShape(Segment(cx, ny + r * 0.14f, cx - r * 0.08f, ny + r * 0.19f, lw), Hex(0x5A2A2A));
+    image.FillShape(Segment(cx, ny + r * 0.14f, cx + r * 0.08f, ny + r * 0.19f, lw), Hex(0x5A2A2A));
+    const Shape teeth = RoundBox(cx - r * 0.055f, ny + r * 0.16f, r * 0.11f, r * 0.1f, r * 0.02f);
+    image.FillShape(Grow(teeth, lw * 0.8f), Hex(0x5A2A2A));
+    image.FillShape(teeth, kWhite);
+    image.FillShape(Segment(cx, ny + r * 0.16f, cx, ny + r * 0.26f, lw * 0.5f), Hex(0xB8A8A0));
+}
+
+Image KeptOffBorder(const Image& drawn, int margin)
+{
+    Image out(drawn.Width(), drawn.Height());
+    out.Draw(drawn.Scaled(drawn.Width() - 2 * margin, drawn.Height() - 2 * margin), margin, margin);
+    return out;
+}
+
+void BallWithHamster(Image& image, float cx, float cy, float r, int index)
 {
     const Shape ball = Circle(cx, cy, r);
     image.FillShape(Ellipse(cx, cy + r * 1.02f, r * 0.8f, r * 0.14f), Hex(0x0B1540, 0.25f));
     image.FillShape(ball, Radial(Hex(0xDFF6FF, 0.25f), Hex(0x9FDCFF, 0.55f), cx, cy, r));
-    HamsterFace(image, cx, cy + r * 0.12f, r * 0.55f, fur, belly);
+    HamsterFace(image, cx, cy + r * 0.1f, r * 0.5f, index);
     image.FillShape(Ring(ball, std::max(1.5f, r * 0.035f)), Hex(0xFFFFFF, 0.9f));
     // Shine.
     image.FillShape(Intersect(Circle(cx - r * 0.32f, cy - r * 0.38f, r * 0.34f), Grow(ball, -r * 0.08f)),

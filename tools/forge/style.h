@@ -41,21 +41,63 @@ TextStyle Coloured(int size, Color top, Color bottom);
 // A transparent caption picture of exactly width x height with the text fit inside.
 Image Caption(Typeface& typeface, std::string_view text, int width, int height, const TextStyle& style);
 
-// A labelled pill button filling the rectangle (inset by a few pixels).
+// A labelled pill button filling the rectangle (inset by a few pixels). The label is centred in the part of
+// the button from labelLeft pixels off its left edge (room for an icon there).
 void Button(Image& image, Typeface& typeface, float x, float y, float width, float height, std::string_view label,
-            Color base);
+            Color base, float labelLeft = 0);
 
 // Full-screen sky backdrop with soft bubbles and a few stars.
 void SkyBackdrop(Image& image, unsigned seed, Color top = kSkyTop, Color bottom = kSkyBottom);
 
-// A hamster's face, centred at (cx, cy), radius r, with fur colours.
-void HamsterFace(Image& image, float cx, float cy, float r, Color fur, Color belly, bool happy = true);
+// What tells hamsters 0-9 apart besides their colours. The skins, the
+// portraits and the faces all read it, so a hamster looks the same wherever
+// it is shown.
+enum class Marking { None, Stripe, Band, Patches, Blaze };
+enum class EarShape { Round, Pointed, Large };
+enum class Tuft { None, Crest, Cheeks };
+struct HamsterLook {
+    Color fur;
+    Color belly;
+    Color mark;  // colour of the marking
+    Marking marking = Marking::None;
+    EarShape ears = EarShape::Round;
+    Tuft tuft = Tuft::None;
+};
+HamsterLook LookOf(int index);
+
+// The hamster skins (256 x 256): fur over the top three quarters (fur at the
+// top, belly colour from a little below the middle), and along the bottom
+// quarter eight flat blocks 32 pixels wide that the models take constant
+// colours from. Body and head map a sphere's v onto the fur rows and wrap u
+// twice, so column 128 runs over the top from nose to tail and columns 0/256
+// over the top from side to side.
+struct SkinSpot {
+    float u, v;
+};
+inline constexpr float kSkinFurRows = 0.75f;
+inline constexpr int kSkinBlocks = 8;
+constexpr SkinSpot SkinBlock(int k) { return {(static_cast<float>(k) + 0.5f) / kSkinBlocks, 0.875f}; }
+inline constexpr SkinSpot kSkinCheek = SkinBlock(0);
+inline constexpr SkinSpot kSkinPink = SkinBlock(1);
+inline constexpr SkinSpot kSkinShine = SkinBlock(2);
+inline constexpr SkinSpot kSkinEye = SkinBlock(3);
+inline constexpr SkinSpot kSkinEar = SkinBlock(4);
+
+// A hamster's face, centred at (cx, cy), radius r (about half the width of
+// its cheeks): small ears at the top of the sides, a wide head with light
+// cheeks and muzzle, eyes with highlights, a small pink nose and whiskers.
+void HamsterFace(Image& image, float cx, float cy, float r, int index, bool happy = true);
 // A hamster in its transparent ball.
-void BallWithHamster(Image& image, float cx, float cy, float r, Color fur, Color belly);
+void BallWithHamster(Image& image, float cx, float cy, float r, int index);
 
 // Fur colours of hamsters 0-9 (the skins and the portraits share them).
 Color HamsterFur(int index);
 Color HamsterBelly(int index);
+
+// The drawing shrunk about its centre so that a margin pixels wide stays
+// clear all round: a cut-out picture ends in its own soft edge, not in a
+// straight cut where its canvas stops.
+Image KeptOffBorder(const Image& drawn, int margin = 2);
 
 // A small deterministic random number generator for scattering decorations.
 class Dice {

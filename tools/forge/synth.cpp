@@ -333,20 +333,91 @@ Signal Silence(double seconds)
     return Signal(Frames(seconds), 0.0f);
 }
 
-Signal SeamlessLoop(const Signal& longer, double loopSeconds, double crossfade)
+Signal SeamlessLoop(const Signal& longer, double loopSeconds, double crossfade, Join join)
 {
     const std::size_t length = Frames(loopSeconds);
     const std::size_t fade = std::min(Frames(crossfade), length);
     Signal out(longer.begin(), longer.begin() + static_cast<std::ptrdiff_t>(std::min(length, longer.size())));
     out.resize(length, 0.0f);
     for (std::size_t i = 0; i < fade && length + i < longer.size(); ++i) {
-        // Equal-power crossfade: the tail past the loop end fades out over the start.
+        // The tail past the loop end fades out over the start.
         const double x = (static_cast<double>(i) + 0.5) / static_cast<double>(fade);
-        const double in = std::sin(0.5 * std::numbers::pi * x);
-        const double outGain = std::cos(0.5 * std::numbers::pi * x);
+        const double in = join == Join::EqualPower ? std::sin(0.5 * std::numbers::pi * x) : x;
+        const double outGain = join == Join::EqualPower ? std::cos(0.5 * std::numbers::pi * x) : 1.0 - x;
         out[i] = static_cast<float>(longer[i] * in + longer[length + i] * outGain);
     }
     return out;
+}
+
+Signal Tiled(const Signal& period, double seconds)
+{
+    Signal out(Frames(seconds), 0.0f);
+    if (period.empty()) {
+        return out;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = period[i % period.size()];
+    }
+    return out;
+}
+
+Signal Skip(const Signal& signal, double seconds)
+{
+    const std::size_t from = std::min(Frames(seconds), signal.size());
+    return Signal(signal.begin() + static_cast<std::ptrdiff_t>(from), signal.end());
+}
+
+void Room(Signal& signal, double wet, double decay)
+{
+    if (signal.empty() || wet <= 0.0) {
+        return;
+    }
+    const std::size_t tail = Frames(decay * 0.8);
+    Signal dry = signal;
+    dry.resize(signal.size() + tail, 0.0f);
+    Signal out = dry;
+    // Early reflections: a few walls close by.
+    constexpr double kEarly[][2] = {{0.011, 0.5}, {0.017, 0.4}, {0.023, 0.33}, {0.031, 0.26}};
+    for (const auto& e : kEarly) {
+        const std::size_t d = Frames(e[0]);
+        for (std::size_t i = d; i < out.size(); ++i) {
+            out[i] += static_cast<float>(wet * e[1] * dry[i - d]);
+        }
+    }
+    // The diffuse tail: four damped feedback combs in parallel, then two all-passes.
+    constexpr double kCombs[] = {0.0297, 0.0371, 0.0411, 0.0437};
+    Signal diffuse(out.size(), 0.0f);
+    for (double delaySeconds : kCombs) {
+        const std::size_t d = Frames(delaySeconds);
+        const double feedback = std::pow(10.0, -3.0 * delaySeconds / decay);
+        std::vector<double> line(out.size(), 0.0);
+        double low = 0.0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const double back = i >= d ? line[i - d] : 0.0;
+            low = 0.6 * back + 0.4 * low;  // walls soak up the highs
+            line[i] = dry[i] + feedback * low;
+            diffuse[i] += static_cast<float>(back * 0.25);
+        }
+    }
+    for (double delaySeconds : {0.005, 0.0017}) {
+        const std::size_t d = Frames(delaySeconds);
+        Signal passed(diffuse.size(), 0.0f);
+        for (std::size_t i = 0; i < diffuse.size(); ++i) {
+            const double delayed = i >= d ? passed[i - d] : 0.0;
+            const double x = diffuse[i] + 0.5 * delayed;
+            passed[i] = static_cast<float>(x);
+            diffuse[i] = static_cast<float>(delayed - 0.5 * x);
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] += static_cast<float>(wet * diffuse[i]);
+    }
+    // The appended tail ends in silence.
+    const std::size_t fade = std::min(tail, Frames(0.1));
+    for (std::size_t i = 0; i < fade; ++i) {
+        out[out.size() - 1 - i] *= static_cast<float>(static_cast<double>(i) / static_cast<double>(fade));
+    }
+    signal = std::move(out);
 }
 
 double Loudness(const Signal& signal)

@@ -93,10 +93,26 @@ void MixInto(Signal& target, const Signal& source, double gain = 1.0, double off
 Signal Silence(double seconds);
 
 // --- loops ---
+// How a loop's tail is faded over its start. Equal power keeps the level of
+// unrelated content (noise) through the join; content that repeats with the
+// loop (tones of whole cycles per loop, tiled noise) is the same on both
+// sides of the join, so equal power would swell it by up to 3 dB once per
+// loop: it takes equal gain, which leaves it untouched.
+enum class Join { EqualPower, EqualGain };
 // A loop of loopSeconds from a signal at least loopSeconds + crossfade long:
 // the tail after the loop length is faded over the start, so the last sample
 // runs on into the first without a step. The result is loopSeconds long.
-Signal SeamlessLoop(const Signal& longer, double loopSeconds, double crossfade);
+Signal SeamlessLoop(const Signal& longer, double loopSeconds, double crossfade, Join join = Join::EqualPower);
+// Repeats period end to end until the result is seconds long: noise that
+// repeats with a loop.
+Signal Tiled(const Signal& period, double seconds);
+// The signal without its first seconds (where filters are still settling).
+Signal Skip(const Signal& signal, double seconds);
+
+// --- space ---
+// A small room: a few early reflections and a short, damped diffuse tail
+// (about decay seconds to fall by 60 dB) mixed in at wet, the tail appended.
+void Room(Signal& signal, double wet, double decay = 0.5);
 
 // --- loudness ---
 // Loudness in dBFS: the highest RMS over 50 ms windows (hop 10 ms) after a

@@ -14,7 +14,7 @@ namespace forge {
 std::string FontDirectory()
 {
     const char* overridden = std::getenv("QUORBIT_FONT_DIR");
-    return overridden != nullptr && *overridden != '\0' ? overridden : "/usr/share/fonts/truetype/dejavu";
+    return overridden != nullptr && *overridden != '\0' ? overridden : "/usr/share/fonts/truetype";
 }
 
 namespace {
@@ -23,15 +23,17 @@ const char* FaceFile(Face face)
 {
     switch (face) {
     case Face::SansBold:
-        return "DejaVuSans-Bold.ttf";
+        return "dejavu/DejaVuSans-Bold.ttf";
     case Face::SansCondensedBold:
-        return "DejaVuSansCondensed-Bold.ttf";
+        return "dejavu/DejaVuSansCondensed-Bold.ttf";
     case Face::SerifBold:
-        return "DejaVuSerif-Bold.ttf";
+        return "dejavu/DejaVuSerif-Bold.ttf";
     case Face::SansMonoBold:
-        return "DejaVuSansMono-Bold.ttf";
+        return "dejavu/DejaVuSansMono-Bold.ttf";
+    case Face::DisplayBold:
+        return "comfortaa/Comfortaa-Bold.ttf";
     }
-    return "DejaVuSans-Bold.ttf";
+    return "dejavu/DejaVuSans-Bold.ttf";
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ Typeface::Typeface() : state_(std::make_unique<State>())
         state_->library = nullptr;
         return;
     }
-    for (Face face : {Face::SansBold, Face::SansCondensedBold, Face::SerifBold, Face::SansMonoBold}) {
+    for (Face face : {Face::SansBold, Face::SansCondensedBold, Face::SerifBold, Face::SansMonoBold, Face::DisplayBold}) {
         if (state_->Get(face, 0) == nullptr) {
             return;
         }

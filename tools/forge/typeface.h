@@ -1,7 +1,9 @@
-// FreeType rasterisation of the DejaVu faces, and outlined text drawing.
+// FreeType rasterisation of the faces the tool draws with, and outlined text
+// drawing.
 //
-// The one outside input of the content tool is the DejaVu font family from
-// the system's font directory; this module is where it enters. Glyphs are
+// The one outside input of the content tool is a few free font families from
+// the system's font directory (DejaVu, and Comfortaa for the rounded display
+// face); this module is where they enter. Glyphs are
 // rendered as 8-bit coverage, which is deterministic for a given face file.
 #pragma once
 
@@ -14,15 +16,17 @@
 
 namespace forge {
 
-// The DejaVu faces the tool uses, by role.
+// The faces the tool uses, by role.
 enum class Face : std::uint8_t {
-    SansBold,            // headings, captions, menu labels
+    SansBold,            // captions, menu labels, running text
     SansCondensedBold,   // narrow labels
     SerifBold,           // the decorative face
     SansMonoBold,        // digits of equal width
+    DisplayBold,         // rounded display face: titles and big numbers
 };
 
-// Directory holding the DejaVu TrueType files; QUORBIT_FONT_DIR overrides it.
+// Directory holding the TrueType family directories ("dejavu", "comfortaa");
+// QUORBIT_FONT_DIR overrides it.
 std::string FontDirectory();
 
 struct GlyphBitmap {

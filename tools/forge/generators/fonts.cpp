@@ -24,13 +24,13 @@ struct FontSpec {
 };
 
 constexpr FontSpec kFonts[] = {
-    {"fonts\\myriadpro35bold", Face::SansBold, 35, Look::White, 512, false},
+    {"fonts\\myriadpro35bold", Face::DisplayBold, 35, Look::White, 512, false},
     {"fonts\\arialnarrow12bold", Face::SansCondensedBold, 13, Look::White, 256, false},
     {"fonts\\myriadpro21bold", Face::SansBold, 21, Look::White, 256, false},
-    {"fonts\\myriadpro70bold", Face::SansBold, 70, Look::White, 512, false},
+    {"fonts\\myriadpro70bold", Face::DisplayBold, 70, Look::White, 512, false},
     {"fonts\\myriadpro14bold", Face::SansBold, 14, Look::White, 256, true},
-    {"fonts\\nibblyscoresmall", Face::SansBold, 28, Look::Score, 256, false},
-    {"fonts\\nibblyscorebig", Face::SansBold, 50, Look::Score, 512, false},
+    {"fonts\\nibblyscoresmall", Face::DisplayBold, 28, Look::Score, 256, false},
+    {"fonts\\nibblyscorebig", Face::DisplayBold, 50, Look::Score, 512, false},
     {"fonts\\showcardgothic16", Face::SerifBold, 16, Look::White, 256, false},
 };
 

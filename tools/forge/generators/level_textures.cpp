@@ -5,6 +5,7 @@
 #include "forge.h"
 #include "style.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace forge {
@@ -129,23 +130,50 @@ Image Arrow()
     return image;
 }
 
-// Fur: the hamster's colour over the top, its belly colour below, with soft
-// strands of noise so the skin is not flat. Tiles left to right.
+// Fur: the hamster's colour over the top, its belly colour below, its
+// marking, and soft strands of noise so the skin is not flat; the bottom
+// quarter holds the flat colour blocks (see style.h). Tiles left to right.
 Image HamsterSkin(int index)
 {
-    const Color fur = HamsterFur(index);
-    const Color belly = HamsterBelly(index);
+    const HamsterLook look = LookOf(index);
     Image image(256, 256);
     Dice dice(static_cast<unsigned>(index) + 77);
-    for (int y = 0; y < 256; ++y) {
-        const float t = std::clamp((static_cast<float>(y) - 150.0f) / 30.0f, 0.0f, 1.0f);
+    const float furRows = 256 * kSkinFurRows;
+    for (int y = 0; y < static_cast<int>(furRows); ++y) {
+        const float t = std::clamp((static_cast<float>(y) - 104.0f) / 26.0f, 0.0f, 1.0f);
+        // A little darker along the back, where the fur is thickest.
+        const Color back = Darker(look.fur, 0.12f * std::clamp(1.0f - static_cast<float>(y) / 60.0f, 0.0f, 1.0f));
         for (int x = 0; x < 256; ++x) {
-            image.Set(x, y, Mix(fur, belly, t));
+            image.Set(x, y, Mix(back, look.belly, t));
         }
+    }
+    const int furBottom = static_cast<int>(furRows);
+    auto furArea = [&](const Shape& shape, Color c) {
+        for (float wrap : {-256.0f, 0.0f, 256.0f}) {
+            image.FillShape(Intersect(Moved(shape, wrap, 0), RoundBox(-8, -8, 272, furRows + 8, 0)), c, 0, 0, 256, furBottom);
+        }
+    };
+    switch (look.marking) {
+    case Marking::Stripe:  // along the spine, over head and back
+        furArea(RoundBox(116, -10, 24, 92, 12), look.mark);
+        break;
+    case Marking::Band:  // a saddle over the middle, side to side
+        furArea(RoundBox(-22, -10, 44, 112, 18), look.mark);
+        break;
+    case Marking::Patches:
+        furArea(Ellipse(50, 40, 24, 20), look.mark);
+        furArea(Ellipse(180, 62, 20, 26), look.mark);
+        furArea(Ellipse(100, 82, 16, 14), look.mark);
+        break;
+    case Marking::Blaze:  // a light streak down the face (and the chest)
+        furArea(RoundBox(119, 34, 18, 86, 9), look.mark);
+        break;
+    case Marking::None:
+        break;
     }
     for (int i = 0; i < 900; ++i) {
         const float x = dice.Range(0, 256);
-        const float y = dice.Range(0, 256);
+        const float y = dice.Range(0, furRows - 14);
         const float len = dice.Range(6, 14);
         const Color strand = dice.Next() < 0.5f ? Hex(0xFFFFFF, 0.12f) : Hex(0x000000, 0.1f);
         for (float wrap : {-256.0f, 0.0f, 256.0f}) {
@@ -154,14 +182,21 @@ Image HamsterSkin(int index)
             }
             image.FillShape(Segment(x + wrap, y, x + wrap + len * 0.3f, y + len, 0.7f), strand,
                             static_cast<int>(x + wrap) - 3, static_cast<int>(y) - 3, static_cast<int>(x + wrap + len) + 3,
-                            static_cast<int>(y + len) + 3);
+                            std::min(furBottom, static_cast<int>(y + len) + 3));
         }
     }
-    // Index 9 is the computer-driven hamster: a stripe marks it apart.
-    if (index == 9) {
-        image.FillShape(RoundBox(-4, 60, 264, 18, 6), Hex(0xFFFFFF, 0.6f));
+    // The flat blocks: cheeks and muzzle, pink (nose, paws, inner ears), eye glint, eyes, outer ears; the
+    // rest repeat the belly.
+    const Color blocks[kSkinBlocks] = {Lighter(look.belly, 0.35f), Hex(0xFF9EB4), Hex(0xFFFFFF), Hex(0x140C12),
+                                       Mix(Darker(look.fur, 0.25f), Hex(0xE88A9A), 0.35f), look.belly, look.belly,
+                                       look.belly};
+    for (int b = 0; b < kSkinBlocks; ++b) {
+        for (int y = furBottom; y < 256; ++y) {
+            for (int x = b * 256 / kSkinBlocks; x < (b + 1) * 256 / kSkinBlocks; ++x) {
+                image.Set(x, y, blocks[b]);
+            }
+        }
     }
-    image.FillShape(Circle(246, 246, 9), Hex(0x1A1014), 232, 232, 256, 256);  // the eye patch the hamster models map their eyes onto
     return image;
 }
 

@@ -8,10 +8,11 @@
 // is about 30 units across, centred on the origin, stands with its paws near
 // y = -21 and keeps within 26 of the centre. Its parts map
 // onto the hamster skin pictures: fur over the back (top of the picture),
-// belly below, and the dark patch in the picture's bottom-right corner for
-// the eyes and the nose.
+// belly below, and the flat blocks along the picture's bottom quarter for the
+// cheeks, the pink parts, the eye glints and the eyes (style.h).
 #include "forge.h"
 #include "geometry.h"
+#include "style.h"
 #include "world_kit.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ void AddSphereSlice(Part& part, float radius, float u0, float u1, int slices, in
 
 meshfile::MaterialRecord Shell()
 {
-    meshfile::MaterialRecord m = Colour(1, 1, 1, 0.45f, 0.9f);
+    meshfile::MaterialRecord m = Colour(1, 1, 1, 0.34f, 0.9f);
     m.power = 60;
     return m;
 }
@@ -91,11 +92,23 @@ void Glare(ContentSink& sink)
     WriteModel(sink, "Meshes\\RBGlare", shape);
 }
 
+// Wet tar: near black with a tight, bright highlight.
+meshfile::MaterialRecord WetTar(float alpha = 1.0f)
+{
+    meshfile::MaterialRecord m = Colour(0.035f, 0.03f, 0.045f, alpha, 1.0f);
+    m.specular = {1.0f, 1.0f, 1.0f, alpha};
+    m.power = 90;
+    return m;
+}
+
 void Tar(ContentSink& sink)
 {
-    // A blob stuck to the shell on its +z side, glossy black.
+    // A blob stuck to the shell on its +z side, with two drips running down it.
     Assembly shape;
-    AddSphere(shape.Add("TAR", Colour(0.05f, 0.04f, 0.06f, 1.0f, 1.0f)), {10, 9, 5}, 12, 8, At({0, 0, 25}));
+    Part& tar = shape.Add("TAR", WetTar());
+    AddSphere(tar, {10, 9, 5}, 16, 12, At({0, 0, 25}));
+    AddSphere(tar, {3.6f, 5.5f, 3.0f}, 10, 8, At({-4.5f, -8.5f, 24.2f}));
+    AddSphere(tar, {2.6f, 4.0f, 2.4f}, 8, 6, At({5.0f, -7.5f, 24.4f}));
     WriteModel(sink, "Meshes\\Sphere+Tar", shape);
 }
 
@@ -107,82 +120,96 @@ struct Pose {
     float frontPaw[2]{};    // z offsets of the front paws (left, right), negative forward
     float backPaw[2]{};     // z offsets of the back paws
     float frontLift[2]{};   // y lift of the front paws
+    float backLift[2]{};    // y lift of the back paws
     bool sitting = false;
 };
 
-// The eye patch of the skin pictures, and the belly row.
-constexpr float kEyeU = 0.96f, kEyeV = 0.96f;
-// The layout above spans about 27 x 34 x 41 units with its middle 5 units low and 2.5 units forward;
+// The layout below spans about 27 x 36 x 42 units with its middle 5 units low and 2.5 units forward;
 // grown by an eighth and lifted 2.5 it fills most of the shell (reach 28.35 in model units) within 26 of its
 // centre, its paws still reaching down to the shell's floor.
 constexpr float kHamsterGrowth = 1.12f, kHamsterLift = 2.5f, kHamsterShift = 2.5f;
 
+// Every vertex of the part takes one flat colour block of the skin.
+void OnSpot(Part& part, style::SkinSpot spot)
+{
+    for (Tri& face : part.faces)
+        for (auto& v : face) {
+            v.u = spot.u;
+            v.v = spot.v;
+        }
+}
+
+// Seen from the race camera (above and behind, the ball about 40 pixels across) a hamster is a round
+// body with a big head, small ears standing out at the top of its sides, light cheeks bulging past the
+// head, dark eyes and paws that swing; so those are sized to read at that distance.
 void Hamster(ContentSink& sink, const char* name, const Pose& pose)
 {
     Assembly shape;
     const meshfile::MaterialRecord skin = Textured("hamsterskin0.png");
     Part& body = shape.Add("BODY", skin);
     Part& head = shape.Add("HEAD", skin);
+    Part& cheeks = shape.Add("CHEEKS", skin);
     Part& ears = shape.Add("EARS", skin);
+    Part& innerEars = shape.Add("INNEREARS", skin);
     Part& eyes = shape.Add("EYES", skin);
+    Part& shine = shape.Add("SHINE", skin);
     Part& nose = shape.Add("NOSE", skin);
     Part& paws = shape.Add("PAWS", skin);
 
-    // Body and head turn together about the hips.
+    // Body and head turn together about the hips; the head nods a little against the body's pitch.
     const Xform lean = Xform::RotateX(-pose.bodyPitch).Then(Xform::Translate({0, pose.bodyLift, 0}));
     auto on = [&](P3 offset) { return Xform::Translate(offset).Then(lean); };
+    const Mapping fur{0, 2.0f, style::kSkinFurRows};
 
-    // Body: fur over the top half of the picture, belly at the bottom (v runs top to bottom).
-    SurfaceOptions bodyOptions = Placed(on({0, -9, 2}));
-    bodyOptions.mapping = {0, 2.0f, 1.0f};
-    AddSphere(body, {13.5f, 12.5f, 16.0f}, 20, 14, bodyOptions);
-    // Head: a round ball forward and up, with full cheeks.
-    SurfaceOptions headOptions = Placed(on({0, -2, -12}));
-    headOptions.mapping = {0, 2.0f, 0.9f};
-    AddSphere(head, {10.5f, 9.5f, 10.0f}, 18, 12, headOptions);
-    // Ears: flattened discs standing up on the head, turned outward.
+    // Body: fur over the back, the belly colour underneath.
+    SurfaceOptions bodyOptions = Placed(on({0, -9, 3}));
+    bodyOptions.mapping = fur;
+    AddSphere(body, {13.5f, 11.8f, 15.0f}, 20, 14, bodyOptions);
+    // A stub of a tail.
+    SurfaceOptions tailOptions = Placed(on({0, -7.0f, 16.0f}));
+    tailOptions.mapping = fur;
+    AddSphere(body, {2.4f, 2.2f, 2.4f}, 8, 6, tailOptions);
+    // Head: a round ball forward and up.
+    SurfaceOptions headOptions = Placed(on({0, -2.5f, -11}));
+    headOptions.mapping = fur;
+    AddSphere(head, {10.5f, 9.5f, 9.5f}, 18, 12, headOptions);
+    // Cheek pouches bulging past the head's sides, and the muzzle between them.
     for (int side = -1; side <= 1; side += 2) {
         const float s = static_cast<float>(side);
-        SurfaceOptions ear = Placed(Xform::Scale(1, 1, 0.35f)
-                                        .Then(Xform::RotateY(-25 * s))
-                                        .Then(Xform::Translate({6.5f * s, 6.5f, -11}))
-                                        .Then(lean));
-        ear.mapping = {0, 0.4f, 0.25f};
-        AddSphere(ears, {4.0f, 4.5f, 4.0f}, 10, 8, ear);
+        AddSphere(cheeks, {5.4f, 4.8f, 5.2f}, 10, 8, Placed(on({6.2f * s, -5.6f, -15.2f})));
     }
-    // Eyes: small beads on the front of the head, mapped onto the dark patch.
+    AddSphere(cheeks, {3.8f, 3.2f, 2.8f}, 10, 8, Placed(on({0, -5.2f, -18.8f})));
+    // Ears: small flattened discs at the top of the head's sides, turned forward and out.
     for (int side = -1; side <= 1; side += 2) {
         const float s = static_cast<float>(side);
-        SurfaceOptions eye = Placed(on({4.2f * s, 0.5f, -20.2f}));
-        eye.mapping = {0, 0, 0};
-        AddSphere(eyes, {1.7f, 2.0f, 1.4f}, 8, 6, eye);
+        const Xform ear = Xform::Scale(1, 1, 0.35f).Then(Xform::RotateZ(-28 * s)).Then(Xform::RotateY(-30 * s));
+        AddSphere(ears, {4.3f, 4.8f, 4.3f}, 10, 8, Placed(ear.Then(on({8.0f * s, 6.2f, -8.0f}))));
+        AddSphere(innerEars, {2.7f, 3.1f, 2.7f}, 8, 6,
+                  Placed(ear.Then(on({8.0f * s - 0.5f * s, 6.2f, -9.4f}))));
     }
-    // Nose: a small dark bead at the tip.
-    SurfaceOptions noseOptions = Placed(on({0, -3.0f, -21.8f}));
-    noseOptions.mapping = {0, 0.05f, 0};
-    AddSphere(nose, {1.3f, 1.0f, 1.1f}, 8, 6, noseOptions);
+    // Eyes: dark beads on the front of the head, each with a white glint.
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = static_cast<float>(side);
+        AddSphere(eyes, {2.0f, 2.3f, 1.7f}, 8, 6, Placed(on({4.7f * s, 0.2f, -18.7f})));
+        AddSphere(shine, {0.75f, 0.75f, 0.5f}, 6, 4, Placed(on({4.2f * s, 1.1f, -20.3f})));
+    }
+    // Nose: a small pink bead at the tip.
+    AddSphere(nose, {1.4f, 1.1f, 1.1f}, 8, 6, Placed(on({0, -3.4f, -21.6f})));
     // Paws: four stubby ovals under the body, kept inside the shell where it curves up.
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -7.0f : 7.0f;
         SurfaceOptions front = pose.sitting ? Placed(on({x * 0.8f, -8 + pose.frontLift[side], -13 + pose.frontPaw[side]}))
                                             : At({x, -19 + pose.frontLift[side], -6 + pose.frontPaw[side]});
-        front.mapping = {0, 0.3f, 0.3f};
-        AddSphere(paws, {3.2f, 2.4f, 3.5f}, 8, 6, front);
-        SurfaceOptions back = At({x, -19, 7 + pose.backPaw[side]});
-        back.mapping = {0, 0.3f, 0.3f};
-        AddSphere(paws, {3.4f, 2.4f, 3.8f}, 8, 6, back);
+        AddSphere(paws, {3.3f, 2.5f, 3.6f}, 8, 6, front);
+        AddSphere(paws, {3.5f, 2.5f, 3.9f}, 8, 6, At({x, -19 + pose.backLift[side], 7 + pose.backPaw[side]}));
     }
-    // Texture coordinates of the eyes: the whole bead on the dark patch.
-    for (Tri& face : eyes.faces)
-        for (auto& v : face) {
-            v.u = kEyeU;
-            v.v = kEyeV;
-        }
-    for (Tri& face : nose.faces)
-        for (auto& v : face) {
-            v.u = kEyeU;
-            v.v = kEyeV;
-        }
+    OnSpot(cheeks, style::kSkinCheek);
+    OnSpot(ears, style::kSkinEar);
+    OnSpot(innerEars, style::kSkinPink);
+    OnSpot(nose, style::kSkinPink);
+    OnSpot(paws, style::kSkinPink);
+    OnSpot(eyes, style::kSkinEye);
+    OnSpot(shine, style::kSkinShine);
     // The parts above are laid out around the hips; the model is grown to fill most of the shell and
     // lifted so that its middle sits on the shell's centre (a uniform scale keeps the normals). The paws
     // only follow the lift and the height: spread further they would poke through the shell where it
@@ -206,25 +233,29 @@ void Hamsters(ContentSink& sink)
     waiting.sitting = true;
     waiting.bodyPitch = 18;
     waiting.bodyLift = 1.5f;
-    waiting.frontLift[0] = waiting.frontLift[1] = 0;
     Hamster(sink, "Meshes\\Hamster-Waiting", waiting);
-    // A trot: diagonal pairs of paws swing, the body bobs.
-    const float swing = 3.0f;
+    // A trot: diagonal pairs of paws swing wide and lift, the body bobs and rocks, so that the three frames
+    // read as running even when the ball is small on screen.
+    const float swing = 4.5f;
     Pose trot[3];
     trot[0].frontPaw[0] = -swing;
     trot[0].frontPaw[1] = swing;
     trot[0].backPaw[0] = swing;
     trot[0].backPaw[1] = -swing;
-    trot[0].frontLift[0] = 2.5f;
-    trot[0].bodyLift = 0.8f;
-    trot[1].bodyLift = 1.8f;
+    trot[0].frontLift[0] = 3.5f;
+    trot[0].backLift[1] = 2.5f;
+    trot[0].bodyLift = 0.4f;
+    trot[0].bodyPitch = 4;
+    trot[1].bodyLift = 2.4f;
     trot[1].bodyPitch = -3;
     trot[2].frontPaw[0] = swing;
     trot[2].frontPaw[1] = -swing;
     trot[2].backPaw[0] = -swing;
     trot[2].backPaw[1] = swing;
-    trot[2].frontLift[1] = 2.5f;
-    trot[2].bodyLift = 0.8f;
+    trot[2].frontLift[1] = 3.5f;
+    trot[2].backLift[0] = 2.5f;
+    trot[2].bodyLift = 0.4f;
+    trot[2].bodyPitch = 4;
     Hamster(sink, "Meshes\\Hamster-trot1", trot[0]);
     Hamster(sink, "Meshes\\Hamster-trot2", trot[1]);
     Hamster(sink, "Meshes\\Hamster-trot3", trot[2]);
@@ -258,33 +289,50 @@ void FunBall(ContentSink& sink)
     WriteModel(sink, "Meshes\\FunBall", shape);
 }
 
+// Polished brass: warm yellow with a bright, warm highlight and a little glow of its own, so it shines
+// even in shade.
+meshfile::MaterialRecord Brass(float lighten = 0.0f)
+{
+    meshfile::MaterialRecord m = Colour(0.86f + 0.1f * lighten, 0.63f + 0.15f * lighten, 0.2f + 0.15f * lighten, 1.0f, 1.0f);
+    m.ambient = {0.55f, 0.4f, 0.12f, 1};
+    m.specular = {1.0f, 0.93f, 0.7f, 1};
+    m.emissive = {0.14f, 0.09f, 0.02f, 1};
+    m.power = 55;
+    return m;
+}
+
 void Bell(ContentSink& sink)
 {
     // Hangs from its top (the origin) and swings about x.
     Assembly shape;
-    const meshfile::MaterialRecord brass = Colour(0.95f, 0.75f, 0.25f, 1.0f, 1.0f);
+    const meshfile::MaterialRecord brass = Brass();
     Part& bell = shape.Add("BELL", brass);
+    // The classic profile: a domed shoulder, a waist, then a flare to a thick lip.
+    auto radius = [](float v) { return 15 + 7 * v + 20 * v * v * v; };
     SurfaceOptions outside = At({0, -70, 0});
-    AddSurface(bell, 20, 10,
+    AddSurface(bell, 32, 14,
                [&](float u, float v) {
                    const float a = -u * 2 * kPi;
-                   const float r = 16 + 24 * v * v;  // a flaring bell curve
+                   const float r = radius(v);
                    return P3{r * std::cos(a), 60 * (1 - v), r * std::sin(a)};
                },
                outside);
     SurfaceOptions inside = outside;
     inside.flip = true;
-    AddSurface(bell, 20, 10,
+    AddSurface(bell, 32, 10,
                [&](float u, float v) {
                    const float a = -u * 2 * kPi;
-                   const float r = 14 + 24 * v * v;
+                   const float r = radius(v) - 2.5f;
                    return P3{r * std::cos(a), 58 * (1 - v), r * std::sin(a)};
                },
                inside);
-    AddHemisphere(bell, 16, 16, 6, At({0, -10, 0}));
-    AddTorus(shape.Add("LIP", brass), 40, 3, 24, 6, At({0, -70, 0}));
-    AddSphere(shape.Add("CLAPPER", Colour(0.4f, 0.3f, 0.2f, 1.0f, 0.5f)), {7, 7, 7}, 10, 8, At({0, -66, 0}));
-    AddCylinder(shape.Add("HANGER", Colour(0.3f, 0.3f, 0.35f)), 4, 12, 8, true, At({0, 0, 0}));
+    AddHemisphere(bell, 15.5f, 24, 8, At({0, -10.5f, 0}));
+    Part& bands = shape.Add("BANDS", Brass(1.0f));
+    AddTorus(bands, 42, 3.2f, 32, 8, At({0, -70, 0}));
+    AddTorus(bands, radius(0.72f) + 0.6f, 1.4f, 32, 6, At({0, -70 + 60 * (1 - 0.72f), 0}));
+    AddTorus(bands, radius(0.2f) + 0.5f, 1.2f, 32, 6, At({0, -70 + 60 * (1 - 0.2f), 0}));
+    AddSphere(shape.Add("CLAPPER", Brass(-0.6f)), {7, 7, 7}, 12, 8, At({0, -66, 0}));
+    AddCylinder(shape.Add("HANGER", Colour(0.3f, 0.3f, 0.35f, 1.0f, 0.6f)), 4, 12, 10, true, At({0, 0, 0}));
     WriteModel(sink, "Meshes\\Bell", shape);
 }
 
@@ -320,7 +368,7 @@ void Dizzy(ContentSink& sink)
 void TarBubble(ContentSink& sink)
 {
     Assembly shape;
-    AddHemisphere(shape.Add("BUBBLE", Colour(0.08f, 0.06f, 0.1f, 0.9f, 1.0f)), 12, 14, 6, {});
+    AddHemisphere(shape.Add("BUBBLE", WetTar(0.92f)), 12, 16, 8, {});
     WriteModel(sink, "Meshes\\tarbubble", shape);
 }
 
@@ -337,11 +385,33 @@ void Fan(ContentSink& sink)
         WriteModel(sink, "Meshes\\fanbody", shape);
     }
     {
-        // Four blades in the y-z plane, spinning about x.
+        // Four twisted, tapered blades in the y-z plane around a domed hub, spinning about x: each blade is
+        // wide and steep near the hub and flatter toward its rounded tip, both faces drawn.
         Assembly shape;
-        Part& blades = shape.Add("BLADES", Colour(0.9f, 0.3f, 0.25f, 1.0f, 0.6f));
-        for (int k = 0; k < 4; ++k)
-            AddBox(blades, {-2, 8, -9}, {2, 56, 9}, {}, Xform::RotateX(10).Then(Xform::RotateX(90.0f * k)));
+        Part& blades = shape.Add("BLADES", Colour(0.92f, 0.3f, 0.28f, 1.0f, 0.7f));
+        for (int k = 0; k < 4; ++k) {
+            const Xform turn = Xform::RotateX(90.0f * static_cast<float>(k));
+            for (int face = 0; face < 2; ++face) {
+                const float side = face == 0 ? 1.0f : -1.0f;
+                SurfaceOptions options = Placed(turn);
+                options.flip = face == 1;
+                AddSurface(blades, 12, 6,
+                           [&](float u, float v) {
+                               const float r = 9 + 47 * u;
+                               float chord = 10 + 14 * u;
+                               if (u > 0.75f) chord *= std::sqrt(std::max(0.0f, 1 - ((u - 0.75f) / 0.25f) * ((u - 0.75f) / 0.25f)) * 0.85f + 0.15f);
+                               const float c = (v - 0.5f) * chord;
+                               const float pitch = (40 - 25 * u) * kPi / 180;
+                               const float thick = side * (1.4f - 0.9f * u) * (1 - 4 * (v - 0.5f) * (v - 0.5f));
+                               return P3{std::sin(pitch) * c + std::cos(pitch) * thick, r,
+                                         std::cos(pitch) * c - std::sin(pitch) * thick};
+                           },
+                           options);
+            }
+        }
+        SurfaceOptions hub = Placed(Xform::Scale(0.7f, 1, 1).Then(Xform::RotateZ(-90)));
+        AddHemisphere(shape.Add("HUB", Colour(0.85f, 0.85f, 0.9f, 1.0f, 1.0f)), 11, 16, 6, hub);
+        AddCylinder(*shape.Find("HUB"), 11, 6, 16, false, Placed(Xform::RotateZ(90)));
         WriteModel(sink, "Meshes\\fanblades", shape);
     }
 }
@@ -390,15 +460,35 @@ void Saw(ContentSink& sink)
 
 void Boots(ContentSink& sink)
 {
+    // A work boot toe toward -z: a thick sole with a rounded toe and heel, a domed toe box, a shaft with a
+    // padded cuff, a tongue and laces. Spans about x -32..32, y -6..94, z -74..32.
     for (int variant = 0; variant < 2; ++variant) {
         Assembly shape;
         const meshfile::MaterialRecord leather =
-            variant == 0 ? Colour(0.45f, 0.25f, 0.12f, 1.0f, 0.3f) : Colour(0.2f, 0.2f, 0.25f, 1.0f, 0.3f);
+            variant == 0 ? Colour(0.5f, 0.28f, 0.13f, 1.0f, 0.35f) : Colour(0.22f, 0.22f, 0.28f, 1.0f, 0.35f);
+        const meshfile::MaterialRecord trim =
+            variant == 0 ? Colour(0.72f, 0.46f, 0.24f, 1.0f, 0.3f) : Colour(0.4f, 0.4f, 0.48f, 1.0f, 0.3f);
         Part& boot = shape.Add("BOOT", leather);
-        AddBox(boot, {-30, 0, -40}, {30, 20, 30}, {});
-        AddBox(boot, {-24, 20, 0}, {24, 90, 30}, {});
-        AddHemisphere(boot, 30, 14, 6, Placed(Xform::Scale(1, 0.7f, 1).Then(Xform::Translate({0, 20, -40}))));
-        AddBox(shape.Add("SOLE", Colour(0.15f, 0.1f, 0.08f)), {-32, -6, -72}, {32, 0, 32}, {});
+        // The foot: the upper half of a long ellipsoid over the sole, and the toe box in front of it.
+        AddHemisphere(boot, 1, 20, 8, Placed(Xform::Scale(29, 30, 44).Then(Xform::Translate({0, 2, -24}))));
+        AddHemisphere(shape.Add("TOECAP", trim), 1, 20, 6, Placed(Xform::Scale(30, 20, 24).Then(Xform::Translate({0, 2, -48}))));
+        // The shaft over the heel, narrowing a little toward the cuff.
+        AddFunnel(boot, 27, 24, 84, 20, At({0, 2, 6}));
+        AddDisc(boot, 24, 20, At({0, 86, 6}));
+        // Tongue and laces on the front of the shaft.
+        AddBox(boot, {-11, 24, -24}, {11, 92, -16}, {});
+        Part& laces = shape.Add("LACES", Colour(0.95f, 0.92f, 0.85f));
+        for (int k = 0; k < 5; ++k) {
+            const float y = 32 + 12.0f * static_cast<float>(k);
+            AddBox(laces, {-13, -1.5f, -26}, {13, 1.5f, -22}, {},
+                   Xform::RotateZ(k % 2 == 0 ? 14.0f : -14.0f).Then(Xform::Translate({0, y, 0})));
+        }
+        AddTorus(shape.Add("CUFF", trim), 25, 5, 24, 8, At({0, 88, 6}));
+        // The sole: a rounded slab, toe and heel as short cylinders joined by a box.
+        Part& sole = shape.Add("SOLE", Colour(0.15f, 0.1f, 0.08f));
+        AddCylinder(sole, 31, 8, 24, true, At({0, -6, -43}));
+        AddCylinder(sole, 26, 8, 24, true, At({0, -6, 6}));
+        AddBox(sole, {-28, -6, -43}, {28, 2, 6}, {});
         WriteModel(sink, variant == 0 ? "Meshes\\dawgshoe" : "Meshes\\dawgshoe2", shape);
     }
 }

@@ -5,7 +5,7 @@
 // progressions, a groove, a bass line, a way of playing the chords, a counter
 // line, an intro and four instruments of its own. From that the composer
 // writes an intro and a loop of four-bar sections (theme, varied theme,
-// contrast, breakdown), with a melody grown from a one-bar motif that follows
+// contrast, breakdown) in the tune's own form, with a melody grown from a one-bar motif that follows
 // the chords: chord tones on the strong beats, steps of the scale between, a
 // cadence on the last bar of every section. See music_bank.h for the layout.
 #include "audio/jukebox.h"
@@ -54,11 +54,15 @@ constexpr std::array<int, 4> kProgressions[] = {
     {0, 3, 0, 4},  // 12: i IV i v
 };
 
-enum class Groove { Pop, Rock, Funk, March, Soft, Breakbeat, HalfTime, Driving, Sparse, Disco };
+enum class Groove { Pop, Rock, Funk, March, Soft, Breakbeat, HalfTime, Driving, Sparse, Disco, Shuffle, Bossa, OneDrop, Gallop };
 enum class BassLine { Pop, Eighths, Walking, Octaves, Sustained, Funk };
 enum class Comping { Sustain, Offbeat, Pulse };
 enum class Counter { Arp16, Arp8, Harmony, Echo, None };
 enum class Intro { Build, Fanfare, Solo, Sad };
+// The loop's form: which four-bar sections follow each other ('A' theme, 'a'
+// varied theme, 'B' contrast, 'b' varied contrast, 'C' breakdown).
+enum class Form { Verse, Song, Rondo, Arch, Ternary, Ending };
+constexpr const char* kForms[] = {"AaBbCa", "AABA", "ABACAB", "AaBCBa", "ABBCA", ""};
 
 struct TuneStyle {
     const char* name;
@@ -78,31 +82,32 @@ struct TuneStyle {
     Timbre lead, chords, bassTimbre, counterTimbre;
     int density;  // melody: 0 calm, 1 lively, 2 busy
     std::uint64_t seed;
+    Form form;
 };
 
 // clang-format off
 constexpr TuneStyle kTunes[] = {
-    {"Loading", false, 100, 65, Scale::Major, false, 2, 10, Groove::Soft, DrumKit::Soft, BassLine::Sustained, Comping::Sustain, Counter::Arp8, Intro::Solo, Timbre::Flute, Timbre::SoftPad, Timbre::SineBass, Timbre::Bell, 0, 11},
-    {"Main Theme", true, 128, 60, Scale::Major, false, 0, 7, Groove::Pop, DrumKit::Pop, BassLine::Pop, Comping::Offbeat, Counter::Arp16, Intro::Fanfare, Timbre::SquareLead, Timbre::SawPad, Timbre::SawBass, Timbre::Pluck, 1, 12},
-    {"HIGH SCORES", false, 112, 58, Scale::Major, false, 7, 8, Groove::Pop, DrumKit::Soft, BassLine::Walking, Comping::Pulse, Counter::None, Intro::Build, Timbre::Vibes, Timbre::ElectricPiano, Timbre::SineBass, Timbre::Flute, 1, 13},
-    {"TOURNAMENT", false, 118, 62, Scale::Mixolydian, false, 3, 0, Groove::March, DrumKit::Orchestral, BassLine::Eighths, Comping::Sustain, Counter::Harmony, Intro::Build, Timbre::Brass, Timbre::Strings, Timbre::SawBass, Timbre::Flute, 1, 14},
-    {"Goal!", false, 140, 67, Scale::Major, false, 3, 2, Groove::Pop, DrumKit::Pop, BassLine::Octaves, Comping::Offbeat, Counter::Arp16, Intro::Fanfare, Timbre::Brass, Timbre::Organ, Timbre::SawBass, Timbre::Pluck, 2, 15},
-    {"Game Over", false, 76, 57, Scale::HarmonicMinor, false, 9, 5, Groove::Sparse, DrumKit::Soft, BassLine::Sustained, Comping::Sustain, Counter::Echo, Intro::Sad, Timbre::Flute, Timbre::Strings, Timbre::SineBass, Timbre::Bell, 0, 16},
-    {"Hamster Nation", true, 124, 62, Scale::Major, false, 0, 2, Groove::Pop, DrumKit::Pop, BassLine::Pop, Comping::Offbeat, Counter::Arp8, Intro::Build, Timbre::SquareLead, Timbre::Organ, Timbre::SawBass, Timbre::Bell, 1, 21},
-    {"Cascade Race", true, 132, 64, Scale::Major, false, 8, 1, Groove::Rock, DrumKit::Rock, BassLine::Eighths, Comping::Sustain, Counter::Arp16, Intro::Solo, Timbre::PulseLead, Timbre::SawPad, Timbre::SawBass, Timbre::Pluck, 1, 22},
-    {"Gerbil Groove", true, 108, 62, Scale::Dorian, false, 12, 11, Groove::Funk, DrumKit::Electro, BassLine::Funk, Comping::Offbeat, Counter::None, Intro::Build, Timbre::SawLead, Timbre::Clav, Timbre::PluckBass, Timbre::ElectricPiano, 2, 23},
-    {"Dizzy!", true, 136, 63, Scale::Lydian, false, 0, 10, Groove::Disco, DrumKit::Chip, BassLine::Octaves, Comping::Pulse, Counter::Arp16, Intro::Build, Timbre::PulseLead, Timbre::Organ, Timbre::SawBass, Timbre::Vibes, 1, 24},
-    {"Happy Rush", true, 150, 69, Scale::Major, false, 2, 3, Groove::Driving, DrumKit::Pop, BassLine::Eighths, Comping::Offbeat, Counter::Arp16, Intro::Build, Timbre::SquareLead, Timbre::SawPad, Timbre::SawBass, Timbre::Pluck, 2, 25},
-    {"Up Race", true, 126, 65, Scale::Mixolydian, false, 3, 8, Groove::Disco, DrumKit::Electro, BassLine::Octaves, Comping::Sustain, Counter::Arp8, Intro::Build, Timbre::Brass, Timbre::Strings, Timbre::SineBass, Timbre::Bell, 1, 26},
-    {"Neon Theme", true, 114, 54, Scale::Minor, false, 4, 11, Groove::Disco, DrumKit::Electro, BassLine::Octaves, Comping::Sustain, Counter::Arp16, Intro::Solo, Timbre::SawLead, Timbre::SawPad, Timbre::SawBass, Timbre::Pluck, 1, 27},
-    {"Fight!", true, 158, 64, Scale::Minor, false, 6, 5, Groove::Rock, DrumKit::Rock, BassLine::Eighths, Comping::Pulse, Counter::Harmony, Intro::Build, Timbre::SawLead, Timbre::SawPad, Timbre::SawBass, Timbre::SquareLead, 2, 28},
-    {"Ninja Hamster", true, 142, 62, Scale::Minor, true, 5, 4, Groove::Breakbeat, DrumKit::Chip, BassLine::Eighths, Comping::Offbeat, Counter::Echo, Intro::Solo, Timbre::Koto, Timbre::Pluck, Timbre::PluckBass, Timbre::Flute, 2, 29},
-    {"Rodenthood", true, 116, 67, Scale::Dorian, false, 12, 11, Groove::March, DrumKit::Orchestral, BassLine::Pop, Comping::Pulse, Counter::Harmony, Intro::Build, Timbre::Flute, Timbre::Pluck, Timbre::PluckBass, Timbre::Organ, 1, 30},
-    {"Hamster Chase", true, 152, 60, Scale::Minor, false, 6, 11, Groove::Breakbeat, DrumKit::Rock, BassLine::Octaves, Comping::Offbeat, Counter::Arp16, Intro::Build, Timbre::SquareLead, Timbre::Organ, Timbre::SawBass, Timbre::Pluck, 2, 31},
-    {"Glass Theme", true, 96, 68, Scale::Major, false, 1, 10, Groove::HalfTime, DrumKit::Soft, BassLine::Sustained, Comping::Sustain, Counter::Arp8, Intro::Solo, Timbre::Vibes, Timbre::SoftPad, Timbre::SineBass, Timbre::Bell, 1, 32},
-    {"Bucky Break", true, 120, 59, Scale::Major, false, 2, 7, Groove::HalfTime, DrumKit::Pop, BassLine::Pop, Comping::Pulse, Counter::Harmony, Intro::Build, Timbre::PulseLead, Timbre::ElectricPiano, Timbre::SineBass, Timbre::Bell, 1, 33},
-    {"Master Theme", true, 134, 62, Scale::HarmonicMinor, false, 9, 6, Groove::Driving, DrumKit::Orchestral, BassLine::Eighths, Comping::Sustain, Counter::Harmony, Intro::Fanfare, Timbre::Brass, Timbre::Strings, Timbre::SawBass, Timbre::Brass, 1, 34},
-    {"Impossible Theme", true, 168, 59, Scale::HarmonicMinor, false, 6, 11, Groove::Driving, DrumKit::Electro, BassLine::Octaves, Comping::Offbeat, Counter::Arp16, Intro::Build, Timbre::SawLead, Timbre::SawPad, Timbre::SawBass, Timbre::PulseLead, 2, 35},
+    {"Loading", false, 100, 65, Scale::Major, false, 2, 10, Groove::Soft, DrumKit::Soft, BassLine::Sustained, Comping::Sustain, Counter::Arp8, Intro::Solo, Timbre::Flute, Timbre::SoftPad, Timbre::SineBass, Timbre::Bell, 0, 11, Form::Song},
+    {"Main Theme", true, 128, 60, Scale::Major, false, 0, 7, Groove::Pop, DrumKit::Pop, BassLine::Pop, Comping::Offbeat, Counter::Arp16, Intro::Fanfare, Timbre::SquareLead, Timbre::SawPad, Timbre::SawBass, Timbre::Pluck, 1, 12, Form::Ternary},
+    {"HIGH SCORES", false, 112, 58, Scale::Major, false, 7, 8, Groove::Bossa, DrumKit::Soft, BassLine::Walking, Comping::Pulse, Counter::None, Intro::Build, Timbre::Vibes, Timbre::ElectricPiano, Timbre::SineBass, Timbre::Flute, 1, 13, Form::Arch},
+    {"TOURNAMENT", false, 118, 62, Scale::Mixolydian, false, 3, 0, Groove::March, DrumKit::Orchestral, BassLine::Eighths, Comping::Sustain, Counter::Harmony, Intro::Build, Timbre::Brass, Timbre::Strings, Timbre::SawBass, Timbre::Flute, 1, 14, Form::Ternary},
+    {"Goal!", false, 140, 67, Scale::Major, false, 3, 2, Groove::Pop, DrumKit::Pop, BassLine::Octaves, Comping::Offbeat, Counter::Arp16, Intro::Fanfare, Timbre::Brass, Timbre::Organ, Timbre::SawBass, Timbre::Pluck, 2, 15, Form::Ending},
+    {"Game Over", false, 76, 57, Scale::HarmonicMinor, false, 9, 5, Groove::Sparse, DrumKit::Soft, BassLine::Sustained, Comping::Sustain, Counter::Echo, Intro::Sad, Timbre::Flute, Timbre::Strings, Timbre::SineBass, Timbre::Bell, 0, 16, Form::Ending},
+    {"Hamster Nation", true, 124, 62, Scale::Major, false, 0, 2, Groove::Pop, DrumKit::Pop, BassLine::Pop, Comping::Offbeat, Counter::Arp8, Intro::Build, Timbre::SquareLead, Timbre::Organ, Timbre::SawBass, Timbre::Bell, 1, 21, Form::Verse},
+    {"Cascade Race", true, 132, 64, Scale::Major, false, 8, 1, Groove::Shuffle, DrumKit::Rock, BassLine::Walking, Comping::Pulse, Counter::Arp16, Intro::Solo, Timbre::PulseLead, Timbre::ElectricPiano, Timbre::PluckBass, Timbre::Pluck, 1, 22, Form::Song},
+    {"Gerbil Groove", true, 108, 62, Scale::Dorian, false, 12, 11, Groove::Funk, DrumKit::Electro, BassLine::Funk, Comping::Offbeat, Counter::None, Intro::Build, Timbre::SawLead, Timbre::Clav, Timbre::PluckBass, Timbre::ElectricPiano, 2, 23, Form::Rondo},
+    {"Dizzy!", true, 136, 63, Scale::Lydian, false, 0, 10, Groove::Disco, DrumKit::Chip, BassLine::Octaves, Comping::Pulse, Counter::Arp16, Intro::Build, Timbre::PulseLead, Timbre::Organ, Timbre::SawBass, Timbre::Vibes, 1, 24, Form::Arch},
+    {"Happy Rush", true, 150, 69, Scale::Major, false, 2, 3, Groove::Driving, DrumKit::Pop, BassLine::Eighths, Comping::Offbeat, Counter::Arp16, Intro::Build, Timbre::SquareLead, Timbre::Strings, Timbre::SawBass, Timbre::Bell, 2, 25, Form::Ternary},
+    {"Up Race", true, 126, 65, Scale::Mixolydian, false, 3, 8, Groove::Bossa, DrumKit::Soft, BassLine::Walking, Comping::Offbeat, Counter::Harmony, Intro::Solo, Timbre::Vibes, Timbre::ElectricPiano, Timbre::SineBass, Timbre::Flute, 1, 26, Form::Song},
+    {"Neon Theme", true, 114, 54, Scale::Minor, false, 4, 11, Groove::Disco, DrumKit::Electro, BassLine::Octaves, Comping::Sustain, Counter::Arp16, Intro::Solo, Timbre::SawLead, Timbre::SawPad, Timbre::SawBass, Timbre::Pluck, 1, 27, Form::Verse},
+    {"Fight!", true, 158, 64, Scale::Minor, false, 6, 5, Groove::Rock, DrumKit::Rock, BassLine::Eighths, Comping::Pulse, Counter::Harmony, Intro::Build, Timbre::SawLead, Timbre::Organ, Timbre::SawBass, Timbre::SquareLead, 2, 28, Form::Rondo},
+    {"Ninja Hamster", true, 142, 62, Scale::Minor, true, 5, 4, Groove::Breakbeat, DrumKit::Chip, BassLine::Eighths, Comping::Offbeat, Counter::Echo, Intro::Solo, Timbre::Koto, Timbre::Pluck, Timbre::PluckBass, Timbre::Flute, 2, 29, Form::Arch},
+    {"Rodenthood", true, 116, 67, Scale::Dorian, false, 12, 11, Groove::March, DrumKit::Orchestral, BassLine::Pop, Comping::Pulse, Counter::Harmony, Intro::Build, Timbre::Flute, Timbre::Pluck, Timbre::PluckBass, Timbre::Organ, 1, 30, Form::Song},
+    {"Hamster Chase", true, 152, 60, Scale::Minor, false, 6, 11, Groove::Gallop, DrumKit::Rock, BassLine::Octaves, Comping::Offbeat, Counter::Arp16, Intro::Build, Timbre::Brass, Timbre::SawPad, Timbre::SawBass, Timbre::PulseLead, 2, 31, Form::Verse},
+    {"Glass Theme", true, 96, 68, Scale::Major, false, 1, 10, Groove::HalfTime, DrumKit::Soft, BassLine::Sustained, Comping::Sustain, Counter::Arp8, Intro::Solo, Timbre::Vibes, Timbre::SoftPad, Timbre::SineBass, Timbre::Bell, 1, 32, Form::Arch},
+    {"Bucky Break", true, 120, 59, Scale::Major, false, 2, 7, Groove::OneDrop, DrumKit::Pop, BassLine::Pop, Comping::Offbeat, Counter::Harmony, Intro::Build, Timbre::PulseLead, Timbre::Organ, Timbre::SineBass, Timbre::Bell, 1, 33, Form::Rondo},
+    {"Master Theme", true, 134, 62, Scale::HarmonicMinor, false, 9, 6, Groove::March, DrumKit::Orchestral, BassLine::Eighths, Comping::Sustain, Counter::Harmony, Intro::Fanfare, Timbre::Brass, Timbre::Strings, Timbre::SawBass, Timbre::Brass, 1, 34, Form::Arch},
+    {"Impossible Theme", true, 168, 59, Scale::HarmonicMinor, false, 6, 11, Groove::Driving, DrumKit::Electro, BassLine::Octaves, Comping::Offbeat, Counter::Arp16, Intro::Build, Timbre::SawLead, Timbre::SawPad, Timbre::SawBass, Timbre::PulseLead, 2, 35, Form::Verse},
 };
 // clang-format on
 
@@ -124,6 +129,10 @@ constexpr DrumBar kGrooves[] = {
     {"X...x...X...x...", "....X.......X...", "xxxxxxxxxxxxxxxx"},  // driving
     {"X...............", "........o.......", "................"},  // sparse
     {"X...X...X...X...", "....X.......X...", "..X...X...X...X."},  // disco
+    {"X.....x.X.....x.", "....X.......X..o", "x..xx..xx..xx..x"},  // shuffle (swung eighths on a sixteenth grid)
+    {"X..xX..xX..xX..x", "x..x..x...x..x..", "oxoxoxoxoxoxoxox"},  // bossa: clave on the snare's rim
+    {"........X.......", "........X.......", "..x...x...x...x."},  // one drop
+    {"X.xX.xX.xX.xX.x.", "....X.......X...", "x...x...x...x..."},  // gallop
 };
 
 // Melody rhythms (one bar) by density.
@@ -282,6 +291,75 @@ public:
         return p;
     }
 
+    // The whole of a tune played once: a short flourish that lands on the
+    // tonic, lets the last chord ring and fades it out (a cheer that rises,
+    // or a lament that falls).
+    ModulePattern EndingPattern() const
+    {
+        const bool falling = style_.intro == Intro::Sad;
+        const int bars = falling ? 2 : 3;
+        ModulePattern p(bars * kRowsPerBar, kChannels);
+        SetTempo(p);
+        const int last = (bars - 1) * kRowsPerBar;
+        if (falling) {
+            // i, then the major dominant of the harmonic minor, then home: the line steps down to the tonic.
+            PlayChords(p, 0, 0, Comping::Sustain, 22);
+            PlayChords(p, 8, 4, Comping::Sustain, 20);
+            PlayBass(p, 0, 0, BassLine::Sustained);
+            static constexpr int kLine[] = {4, 3, 2, 1};
+            for (int k = 0; k < 4; ++k) {
+                Put(p, k * 4, kLead, IntoRange(key_.Note(kLine[k] + 7), 64, 86), ins_.lead, 44 - 2 * k);
+                Put(p, k * 4 + 2, kCounter, IntoRange(key_.Note(kLine[k] + 7), 64, 86), ins_.counter, 18);
+            }
+            Put(p, 0, kKick, 60, ins_.kick, 30);
+        } else {
+            // A run up the tonic chord, the subdominant and dominant struck, then the tonic with a crash.
+            static constexpr int kRun[] = {0, 2, 4, 7, 9, 11, 14, 16};
+            for (int k = 0; k < 8; ++k) {
+                Put(p, k * 2, kLead, IntoRange(key_.Note(kRun[k]) + 12, 62, 96), ins_.lead, 40 + k);
+                Put(p, k * 2, kHat, 60, ins_.hat, 24);
+            }
+            PlayChords(p, 0, 0, Comping::Sustain, 24);
+            PlayBass(p, 0, 0, BassLine::Sustained);
+            PlayCounterBar(p, 0, 0, Counter::Arp16, 0);
+            for (int k = 0; k < 4; ++k) {
+                Put(p, kRowsPerBar + k * 4, kKick, 60, ins_.kick, 52);
+                Put(p, kRowsPerBar + k * 4 + 2, kSnare, 60, ins_.snare, 40);
+            }
+            PlayChords(p, kRowsPerBar, 3, Comping::Pulse, 26);
+            PlayChords(p, kRowsPerBar + 8, 4, Comping::Pulse, 26);
+            Put(p, kRowsPerBar, kBass, IntoRange(key_.Note(3), 33, 44), ins_.bass, 50);
+            Put(p, kRowsPerBar + 8, kBass, IntoRange(key_.Note(4), 33, 44), ins_.bass, 50);
+            Put(p, kRowsPerBar + 8, kLead, IntoRange(key_.Note(4) + 12, 62, 96), ins_.lead, 46);
+            DrumFill(p, last - 4);
+            Put(p, last, kCrash, 60, ins_.crash, 40);
+            Put(p, last, kKick, 60, ins_.kick, 60);
+        }
+        // Home: the tonic chord, its root in the bass and the tonic on top, rung out and faded.
+        PlayChords(p, last, 0, Comping::Sustain, 26);
+        Put(p, last, kBass, IntoRange(key_.Note(0), 33, 44), ins_.bass, 52);
+        Put(p, last, kLead, IntoRange(key_.Note(7), 64, 88), ins_.lead, 48);
+        for (int row = last + 8; row < p.Rows(); ++row) {
+            for (int channel : {kBass, kChord0, kChord1, kChord2, kLead, kCounter}) {
+                ModuleCell& c = p.At(row, channel);
+                c.effect = fx::kVolumeSlide;
+                c.parameter = 0x02;
+            }
+        }
+        return p;
+    }
+
+    // One bar that ends every note and repeats itself: what an ending plays after it has finished.
+    ModulePattern SilencePattern() const
+    {
+        ModulePattern p(kRowsPerBar, kChannels);
+        SetTempo(p);
+        for (int channel = 0; channel < kControl; ++channel) {
+            p.At(0, channel).note = platform::kNoteOff;
+        }
+        return p;
+    }
+
     // One four-bar section of the loop: 'A' theme, 'a' varied theme, 'B'
     // contrast, 'b' varied contrast, 'C' breakdown.
     ModulePattern Section(char kind)
@@ -331,6 +409,13 @@ private:
         c.note = ModuleNote(midi);
         c.instrument = static_cast<std::uint8_t>(instrument);
         c.volume = std::clamp(volume * 4 / 3, 0, 64);  // the levels above leave room for a third more
+        // A wide stage: kick, snare and bass in the middle, the hat a little right, the three chord voices
+        // spread from left to right, the lead a touch left of the middle and the counter line right.
+        static constexpr std::uint8_t kPan[kChannels] = {128, 120, 170, 128, 48, 128, 208, 108, 196, 128};
+        if (c.effect == 0 && channel != kControl) {
+            c.effect = fx::kPanning;
+            c.parameter = kPan[channel];
+        }
     }
 
     static void Off(ModulePattern& p, int row, int channel)
@@ -561,11 +646,26 @@ private:
     Motif motifAlt_;
 };
 
-// The loop's sections for a number of four-bar sections.
-std::string LoopPlan(int sections)
+// The loop's sections: the tune's form, repeated whole as often as makes a
+// loop nearest to fifty seconds that lasts 30 to 90 seconds.
+std::string LoopPlan(Form form, double sectionSeconds)
 {
-    static const char* const kPlans[] = {"AB", "ABa", "AaBa", "AaBCa", "AaBbCa", "AaBbCAa", "AaBbCaBa", "AaBbCaBbA", "AaBbCAaBbA"};
-    return kPlans[std::clamp(sections, 2, 11) - 2];
+    const std::string once = kForms[static_cast<int>(form)];
+    const int least = static_cast<int>(std::ceil(30.0 / sectionSeconds));
+    const int most = static_cast<int>(std::floor(90.0 / sectionSeconds));
+    const int length = static_cast<int>(once.size());
+    int repeats = std::max(1, static_cast<int>(std::lround(50.0 / sectionSeconds / length)));
+    while (repeats * length < least) {
+        ++repeats;
+    }
+    while (repeats > 1 && repeats * length > most) {
+        --repeats;
+    }
+    std::string plan;
+    for (int k = 0; k < repeats; ++k) {
+        plan += once;
+    }
+    return plan;
 }
 
 double PatternSeconds(int rows, int bpm)
@@ -626,27 +726,30 @@ MusicBank ComposeMusic()
         tune.instruments = {ins.kick, ins.snare, ins.hat, ins.crash, ins.lead, ins.chords, ins.bass, ins.counter};
         tune.firstOrder = static_cast<int>(song.orders.size());
 
-        const ModulePattern intro = composer.IntroPattern();
+        tune.ending = style.form == Form::Ending;
+        const ModulePattern intro = tune.ending ? composer.EndingPattern() : composer.IntroPattern();
         tune.introSeconds = PatternSeconds(intro.Rows(), style.bpm);
         song.orders.push_back(static_cast<std::uint8_t>(song.patterns.size()));
         song.patterns.push_back(intro);
 
-        // As many four-bar sections as make a loop of about fifty seconds.
-        const double sectionSeconds = PatternSeconds(kSectionRows, style.bpm);
-        const int sections = std::clamp(static_cast<int>(std::lround(50.0 / sectionSeconds)),
-                                        static_cast<int>(std::ceil(30.0 / sectionSeconds)),
-                                        static_cast<int>(std::floor(90.0 / sectionSeconds)));
-        const std::string plan = LoopPlan(sections);
         tune.loopOrder = static_cast<int>(song.orders.size());
-        for (char kind : plan) {
+        if (tune.ending) {
             song.orders.push_back(static_cast<std::uint8_t>(song.patterns.size()));
-            song.patterns.push_back(composer.Section(kind));
+            song.patterns.push_back(composer.SilencePattern());
+            tune.loopSeconds = PatternSeconds(kRowsPerBar, style.bpm);
+        } else {
+            const double sectionSeconds = PatternSeconds(kSectionRows, style.bpm);
+            tune.form = LoopPlan(style.form, sectionSeconds);
+            for (char kind : tune.form) {
+                song.orders.push_back(static_cast<std::uint8_t>(song.patterns.size()));
+                song.patterns.push_back(composer.Section(kind));
+            }
+            tune.loopSeconds = sectionSeconds * static_cast<double>(tune.form.size());
         }
-        ModuleCell& jump = song.patterns.back().At(kSectionRows - 1, kControl);
+        ModuleCell& jump = song.patterns.back().At(song.patterns.back().Rows() - 1, kControl);
         jump.effect = fx::kPositionJump;
         jump.parameter = static_cast<std::uint8_t>(tune.loopOrder);
         tune.endOrder = static_cast<int>(song.orders.size());
-        tune.loopSeconds = sectionSeconds * static_cast<double>(plan.size());
 
         bank.jukebox.push_back({tune.name, tune.firstOrder});
         if (tune.hasNoIntroName) {

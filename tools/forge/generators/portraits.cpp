@@ -5,6 +5,7 @@
 #include "race_pictures.h"
 #include "style.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -15,42 +16,58 @@ using namespace style;
 
 constexpr float kPi = 3.14159265f;
 
-// A standing hamster filling a w x h picture; cheering raises its paws.
+// A standing hamster filling a w x h picture, clear of its edges; cheering
+// raises its paws. Seen from the front, slightly turned: a round body with a
+// light belly, pink hands and feet, and the face of its number.
 Image StandingHamster(int index, int width, int height, bool cheering)
 {
     Image image(width, height);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    const Color fur = HamsterFur(index);
-    const Color belly = HamsterBelly(index);
+    const HamsterLook look = LookOf(index);
     const float o = std::max(2.5f, w * 0.025f);
     const float cx = w / 2;
-    image.FillShape(Ellipse(cx, h * 0.95f, w * 0.36f, h * 0.04f), Hex(0x0B1540, 0.25f));
+    image.FillShape(Ellipse(cx, h * 0.93f, w * 0.34f, h * 0.035f), Hex(0x0B1540, 0.25f));
     // Feet.
     for (float side : {-1.0f, 1.0f}) {
-        const Shape foot = Ellipse(cx + side * w * 0.17f, h * 0.92f, w * 0.11f, h * 0.045f);
+        const Shape foot = Ellipse(cx + side * w * 0.17f, h * 0.9f, w * 0.11f, h * 0.04f);
         image.FillShape(Grow(foot, o), kNavy);
         image.FillShape(foot, Hex(0xFFB3C1));
     }
-    const Shape body = Ellipse(cx, h * 0.68f, w * 0.37f, h * 0.27f);
+    // A pear of a body, wider at the hips.
+    const Shape body = Union(Ellipse(cx, h * 0.68f, w * 0.36f, h * 0.25f), Ellipse(cx, h * 0.55f, w * 0.3f, h * 0.2f));
     image.FillShape(Grow(body, o), kNavy);
-    image.FillShape(body, Vertical(Lighter(fur, 0.15f), Darker(fur, 0.15f), h * 0.4f, h * 0.95f));
-    image.FillShape(Ellipse(cx, h * 0.72f, w * 0.24f, h * 0.19f), belly);
-    // Paws: at the chest, or up in the air.
+    image.FillShape(body, Vertical(Lighter(look.fur, 0.15f), Darker(look.fur, 0.15f), h * 0.4f, h * 0.93f));
+    if (look.marking == Marking::Band) {
+        image.FillShape(Intersect(body, RoundBox(0, h * 0.6f, w, h * 0.09f, 2)), look.mark);
+    } else if (look.marking == Marking::Patches) {
+        image.FillShape(Intersect(body, Union(Ellipse(cx - w * 0.28f, h * 0.62f, w * 0.12f, h * 0.1f),
+                                              Ellipse(cx + w * 0.3f, h * 0.78f, w * 0.1f, h * 0.08f))),
+                        look.mark);
+    }
+    image.FillShape(Ellipse(cx, h * 0.71f, w * 0.23f, h * 0.18f), Vertical(Lighter(look.belly, 0.3f), look.belly, h * 0.55f, h * 0.9f));
+    // Hands: at the chest, or up in the air (kept inside the picture).
     for (float side : {-1.0f, 1.0f}) {
-        const Shape paw = cheering ? Segment(cx + side * w * 0.28f, h * 0.55f, cx + side * w * 0.42f, h * 0.3f, w * 0.06f)
-                                   : Ellipse(cx + side * w * 0.13f, h * 0.6f, w * 0.07f, h * 0.05f);
-        image.FillShape(Grow(paw, o), kNavy);
-        image.FillShape(paw, cheering ? fur : Hex(0xFFB3C1));
         if (cheering) {
-            image.FillShape(Circle(cx + side * w * 0.42f, h * 0.29f, w * 0.055f), Hex(0xFFB3C1));
+            const float hx = cx + side * w * 0.36f;
+            const float hy = h * 0.3f;
+            const Shape arm = Segment(cx + side * w * 0.24f, h * 0.52f, hx, hy, w * 0.055f);
+            image.FillShape(Grow(arm, o), kNavy);
+            image.FillShape(arm, look.fur);
+            const Shape hand = Circle(hx, hy, w * 0.05f);
+            image.FillShape(Grow(hand, o), kNavy);
+            image.FillShape(hand, Hex(0xFFB3C1));
+        } else {
+            const Shape paw = Ellipse(cx + side * w * 0.1f, h * 0.58f, w * 0.065f, h * 0.045f);
+            image.FillShape(Grow(paw, o), kNavy);
+            image.FillShape(paw, Hex(0xFFB3C1));
         }
     }
-    HamsterFace(image, cx, h * 0.33f, w * 0.3f, fur, belly);
+    HamsterFace(image, cx, h * 0.33f, w * 0.3f, index);
     if (index == 9) {
         // The computer's hamster wears a little antenna.
-        image.FillShape(Segment(cx, h * 0.12f, cx, h * 0.03f, 2), kNavy);
-        image.FillShape(Circle(cx, h * 0.03f + 2, 5), kCherry);
+        image.FillShape(Segment(cx, h * 0.1f, cx, h * 0.05f, 2), kNavy);
+        image.FillShape(Circle(cx, h * 0.05f, 5), kCherry);
     }
     return image;
 }
@@ -61,11 +78,11 @@ Image PartyHamster(Typeface& typeface, int choice)
     image.FillShape(Circle(75, 75, 70), Radial(Hex(0xFFFFFF, 0.55f), Hex(0xFFFFFF, 0), 75, 75, 70));
     if (choice == 9) {
         // No controller: the computer plays this hamster.
-        HamsterFace(image, 75, 82, 46, HamsterFur(9), HamsterBelly(9), false);
+        HamsterFace(image, 75, 76, 42, 9, false);
         TextStyle style = Plain(20);
-        DrawText(image, typeface, "COMPUTER", style, 75, 136, Align::Centre, 140);
+        DrawText(image, typeface, "COMPUTER", style, 75, 134, Align::Centre, 140);
     } else {
-        HamsterFace(image, 75, 80, 50, HamsterFur(choice), HamsterBelly(choice));
+        HamsterFace(image, 75, 82, 48, choice);
     }
     return image;
 }
@@ -108,11 +125,10 @@ constexpr std::array<RaceLook, 15> kRaces = {{
 }};
 
 // The race's emblem, drawn in a square of side s at (x, y).
-void Motif(Image& image, int motif, float x, float y, float s)
+void Motif(Image& image, int motif, float x, float y, float s, Color ink)
 {
     const float cx = x + s / 2;
     const float cy = y + s / 2;
-    const Color ink = Hex(0xFFFFFF, 0.9f);
     switch (motif) {
     case 0:  // a gentle slope
         image.FillShape(Polygon({x, y + s, x + s, y + s * 0.45f, x + s, y + s}), ink);
@@ -139,11 +155,15 @@ void Motif(Image& image, int motif, float x, float y, float s)
             image.FillShape(Circle(cx + r * std::cos(a), cy + r * std::sin(a), s * 0.035f), ink);
         }
         break;
-    case 4:  // a tower
-        image.FillShape(Union(RoundBox(cx - s * 0.18f, y + s * 0.3f, s * 0.36f, s * 0.65f, 3),
-                              Polygon({cx - s * 0.25f, y + s * 0.32f, cx, y + s * 0.05f, cx + s * 0.25f, y + s * 0.32f})),
-                        ink);
+    case 4: {  // a castle tower: battlements on top, a door below
+        Shape tower = RoundBox(cx - s * 0.2f, y + s * 0.28f, s * 0.4f, s * 0.67f, 3);
+        for (int k = 0; k < 3; ++k) {
+            tower = Union(tower, RoundBox(cx - s * 0.26f + static_cast<float>(k) * s * 0.2f, y + s * 0.12f, s * 0.12f, s * 0.2f, 2));
+        }
+        tower = Union(tower, RoundBox(cx - s * 0.26f, y + s * 0.24f, s * 0.52f, s * 0.1f, 2));
+        image.FillShape(Subtract(tower, Union(Ellipse(cx, y + s * 0.86f, s * 0.08f, s * 0.12f), Circle(cx, y + s * 0.47f, s * 0.05f))), ink);
         break;
+    }
     case 5:  // up arrow
         image.FillShape(Polygon({cx, y + s * 0.05f, cx + s * 0.35f, y + s * 0.45f, cx + s * 0.14f, y + s * 0.45f,
                                  cx + s * 0.14f, y + s * 0.95f, cx - s * 0.14f, y + s * 0.95f, cx - s * 0.14f,
@@ -202,22 +222,84 @@ void Motif(Image& image, int motif, float x, float y, float s)
     }
 }
 
-// The card of a race, filling 256 x 256.
+// The card of a race, filling 256 x 256: a little view of the race's world
+// in its colours (a sky fading to the horizon, hills at two depths, the
+// course winding in from the front with a ball on it, the race's landmark
+// standing at its end), its number on a badge and its name along the bottom.
 Image RaceCard(Typeface& typeface, int race)
 {
     const RaceLook& look = kRaces[static_cast<std::size_t>(race)];
+    const Color top = Hex(look.top), bottom = Hex(look.bottom);
+    Image scene(256, 256);
+    const bool night = look.motif == 6;
+    scene.FillPaint(Vertical(night ? Hex(0x0C0820) : Lighter(top, 0.45f), night ? Hex(0x3A2266) : Lighter(top, 0.1f), 0, 150));
+    Dice dice(static_cast<unsigned>(race) * 7 + 3);
+    if (night) {
+        for (int i = 0; i < 30; ++i) {
+            scene.FillShape(Circle(dice.Range(0, 256), dice.Range(0, 140), dice.Range(0.8f, 2.0f)), Hex(0xFFFFFF, 0.8f));
+        }
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            const float cx = dice.Range(20, 236), cy = dice.Range(22, 70), r = dice.Range(12, 20);
+            scene.FillShape(Union(Union(Circle(cx, cy, r), Circle(cx + r, cy + 4, r * 0.75f)), Circle(cx - r, cy + 5, r * 0.65f)),
+                            Hex(0xFFFFFF, 0.85f));
+        }
+    }
+    // Hills far (pale, in the fog) and near (in the race's deeper colour).
+    const Color far = Mix(bottom, night ? Hex(0x2A1850) : Lighter(top, 0.45f), 0.55f);
+    scene.FillShape(Union(Circle(40, 230, 110), Union(Circle(170, 250, 120), Circle(270, 220, 90))), far);
+    scene.FillShape(Union(Circle(-10, 300, 130), Circle(250, 310, 140)), Mix(bottom, Hex(0x16225C), 0.25f));
+    // The landmark on the horizon.
+    Image landmark(256, 256);
+    Motif(landmark, look.motif, 86, 58, 96, Hex(0xFFFFFF));
+    const Color mark = night ? Hex(0xFF6BE8) : Mix(bottom, kNavy, 0.3f);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Color c = landmark.At(x, y);
+            if (c.a > 0) {
+                scene.Blend(x, y, {mark.r, mark.g, mark.b, 1.0f}, c.a);
+            }
+        }
+    // The course: a ribbon winding from the front up to the landmark, with its edge trim.
+    const float bend = (race % 2 == 0 ? 1.0f : -1.0f) * 40;
+    auto courseAt = [&](float t) {  // t = 0 at the front, 1 at the landmark
+        const float y = 250 - t * 105;
+        const float x = 128 + bend * std::sin(t * 3.14159f) * (1 - 0.3f * t);
+        const float half = 50 * (1 - t) + 10 * t;
+        return std::array<float, 3>{x, y, half};
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 40; ++i) {
+            const auto a = courseAt(static_cast<float>(i) / 40), b = courseAt(static_cast<float>(i + 1) / 40);
+            const float grow = pass == 0 ? 5.0f : 0.0f;
+            const Shape piece = Polygon({a[0] - a[2] - grow, a[1] + 0.5f, a[0] + a[2] + grow, a[1] + 0.5f, b[0] + b[2] + grow,
+                                         b[1] - 0.5f, b[0] - b[2] - grow, b[1] - 0.5f});
+            const bool light = (i / 3) % 2 == 0;
+            scene.FillShape(piece, pass == 0 ? kNavy : (light ? Lighter(top, 0.55f) : Lighter(bottom, 0.35f)));
+        }
+    }
+    const auto ball = courseAt(0.58f);
+    BallWithHamster(scene, ball[0], ball[1] - 14, 16, race % 9);
+    // The card: the scene inside a rounded frame, the number on a badge, the name on a band.
     Image image(256, 256);
     const Shape card = RoundBox(8, 8, 240, 240, 36);
     image.FillShape(Grow(card, 6), kNavy);
-    image.FillShape(card, Vertical(Hex(look.top), Hex(look.bottom), 8, 248));
-    Image motif(256, 256);
-    Motif(motif, look.motif, 58, 34, 140);
-    image.Draw(motif, 0, 0, 0.55f);
-    image.FillShape(Intersect(Grow(card, -6), [](float, float y) { return y - 110; }), Hex(0xFFFFFF, 0.18f));
-    TextStyle number = Headline(120);
-    number.outlineWidth = 9;
-    DrawText(image, typeface, std::to_string(race + 1), number, 128, 118, Align::Centre, 200, 140);
-    DrawText(image, typeface, look.title, Plain(40), 128, 212, Align::Centre, 216, 50);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float inside = std::clamp(0.5f - card(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
+            if (inside > 0) {
+                image.Blend(x, y, scene.At(x, y), inside);
+            }
+        }
+    image.FillShape(Intersect(Grow(card, -5), [](float, float y) { return 60 - y; }), Hex(0xFFFFFF, 0.14f));
+    image.FillShape(Intersect(card, RoundBox(0, 186, 256, 62, 0)), Hex(0x16225C, 0.55f));
+    const Shape badge = Circle(52, 52, 34);
+    image.FillShape(Grow(badge, 5), kNavy);
+    image.FillShape(badge, Vertical(Lighter(top, 0.3f), bottom, 18, 86));
+    TextStyle number = Headline(race + 1 >= 10 ? 40 : 48);
+    number.outlineWidth = 5;
+    DrawText(image, typeface, std::to_string(race + 1), number, 52, 52, Align::Centre, 60, 60);
+    DrawText(image, typeface, look.title, Plain(36), 128, 216, Align::Centre, 216, 44);
     return image;
 }
 
@@ -225,9 +307,9 @@ Image PracticePicture(Typeface& typeface, int race)
 {
     const RaceLook& look = kRaces[static_cast<std::size_t>(race)];
     Image image(56, 40);
-    const Shape card = RoundBox(3, 3, 50, 34, 9);
+    const Shape card = RoundBox(4.5f, 4.5f, 47, 31, 9);
     image.FillShape(Grow(card, 2.5f), kNavy);
-    image.FillShape(card, Vertical(Hex(look.top), Hex(look.bottom), 3, 37));
+    image.FillShape(card, Vertical(Hex(look.top), Hex(look.bottom), 4.5f, 35.5f));
     TextStyle number = Headline(26);
     number.outlineWidth = 2.5f;
     number.shadowDrop = 2;
@@ -264,5 +346,13 @@ Image RacePicture(Typeface& typeface, int race)
     image.Draw(RaceCard(typeface, race).Scaled(kRaceCardSize, kRaceCardSize), kRaceCardInset, kRaceCardInset);
     return image;
 }
+
+void RaceMotif(Image& image, int race, float x, float y, float s, Color ink)
+{
+    Motif(image, kRaces[static_cast<std::size_t>(race % 15)].motif, x, y, s, ink);
+}
+
+Color RaceColourTop(int race) { return Hex(kRaces[static_cast<std::size_t>(race % 15)].top); }
+Color RaceColourBottom(int race) { return Hex(kRaces[static_cast<std::size_t>(race % 15)].bottom); }
 
 }  // namespace forge

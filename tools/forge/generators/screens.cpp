@@ -39,8 +39,8 @@ Image Title(Typeface& typeface)
     DrawText(image, typeface, "QUORBIT", logo, 400, 118, Align::Centre, 700, 170);
     TextStyle tag = Plain(28);
     DrawText(image, typeface, "ROLL, HAMSTER, ROLL!", tag, 400, 212, Align::Centre, 600);
-    BallWithHamster(image, 110, 470, 78, HamsterFur(0), HamsterBelly(0));
-    BallWithHamster(image, 690, 480, 70, HamsterFur(3), HamsterBelly(3));
+    BallWithHamster(image, 110, 470, 78, 0);
+    BallWithHamster(image, 690, 480, 70, 3);
     return image;
 }
 
@@ -292,8 +292,7 @@ Image BigCard(Typeface& typeface, int width, int height, const char* title, Colo
     for (int i = 0; i < balls; ++i) {
         const float spread = balls == 1 ? 0 : (static_cast<float>(i) / static_cast<float>(balls - 1) - 0.5f);
         const float r = balls > 2 ? w * 0.13f : w * 0.17f;
-        BallWithHamster(image, w / 2 + spread * w * 0.55f, h * 0.42f + std::fabs(spread) * h * 0.08f, r, HamsterFur(i * 2 + 1),
-                    HamsterBelly(i * 2 + 1));
+        BallWithHamster(image, w / 2 + spread * w * 0.55f, h * 0.42f + std::fabs(spread) * h * 0.08f, r, i * 2 + 1);
     }
     DrawText(image, typeface, title, Headline(48), w / 2, h * 0.8f, Align::Centre, w - 40, h * 0.2f);
     return image;
@@ -341,19 +340,23 @@ Image Controller(Typeface& typeface, int kind)
     return image;
 }
 
+// An arena's icon: the platform over the drop in the colours of the race of
+// the same number, its emblem standing on it, three balls and the number.
 Image ArenaTile(Typeface& typeface, int arena)
 {
     Image image(121, 121);
-    const Color base = Hex(arena % 3 == 0 ? 0xF2405B : arena % 3 == 1 ? 0xFF8A1E : 0x9B5CF0);
-    Panel(image, 4, 4, 113, 113, base, 18, 3);
-    image.FillShape(Ellipse(60, 74, 40, 16), Hex(0x16225C, 0.5f));
-    image.FillShape(Ellipse(60, 70, 38, 14), Vertical(Hex(0x8BE86A), Hex(0x2FA83A), 56, 84));
+    const Color top = RaceColourTop(arena), bottom = RaceColourBottom(arena);
+    Panel(image, 4, 4, 113, 113, bottom, 18, 3);
+    RaceMotif(image, arena, 62, 14, 46, Hex(0xFFFFFF, 0.85f));
+    image.FillShape(Ellipse(60, 84, 44, 17), Hex(0x16225C, 0.5f));
+    image.FillShape(Ellipse(60, 80, 42, 15), Vertical(Lighter(top, 0.35f), Darker(top, 0.1f), 65, 95));
     for (int i = 0; i < 3; ++i) {
-        image.FillShape(Circle(44 + static_cast<float>(i) * 16, 62, 7), Radial(Hex(0xFFFFFF, 0.6f), Hex(0x9FDCFF, 0.8f), 44 + static_cast<float>(i) * 16, 60, 7));
+        const float bx = 42 + static_cast<float>(i) * 18;
+        image.FillShape(Circle(bx, 72, 7.5f), Radial(Hex(0xFFFFFF, 0.7f), Hex(0x9FDCFF, 0.85f), bx - 2, 70, 7.5f));
     }
-    TextStyle number = Headline(40);
+    TextStyle number = Headline(38);
     number.outlineWidth = 4;
-    DrawText(image, typeface, std::to_string(arena + 1), number, 60, 32, Align::Centre, 100);
+    DrawText(image, typeface, std::to_string(arena + 1), number, 34, 34, Align::Centre, 50);
     return image;
 }
 
@@ -442,7 +445,7 @@ const bool kRegistered = RegisterGenerator("screens", [](ContentSink& sink) {
     {
         Image play(261, 266);
         Panel(play, 8, 8, 245, 250, Hex(0x4CC23A), 36, 5);
-        BallWithHamster(play, 130, 100, 62, HamsterFur(4), HamsterBelly(4));
+        BallWithHamster(play, 130, 100, 62, 4);
         DrawText(play, typeface, "LET'S PLAY!", Headline(40), 130, 212, Align::Centre, 220);
         put("party_letsplay.png", play);
         Image edit(261, 266);

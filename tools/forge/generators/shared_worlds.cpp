@@ -6,6 +6,8 @@
 #include "geometry.h"
 #include "world_kit.h"
 
+#include <algorithm>
+
 namespace forge {
 namespace {
 
@@ -53,7 +55,15 @@ void Secret(ContentSink& sink)
         Assembly shape;
         meshfile::MaterialRecord glow = Textured("locktile.png");
         glow.emissive = {0.3f, 0.3f, 0.3f, 1};
-        AddBox(shape.Add("N:UNLOCKSECRET", glow), {-60, 0, -60}, {60, 6, 60}, kTile);
+        // One whole lock picture over the pad (a tiled mapping would cut it where the tiles meet); the
+        // sides take the picture's edge.
+        Part& pad = shape.Add("N:UNLOCKSECRET", glow);
+        AddBox(pad, {-60, 0, -60}, {60, 6, 60}, kTile);
+        for (Tri& face : pad.faces)
+            for (auto& v : face) {
+                v.u = std::clamp((v.x + 60) / 120, 0.0f, 1.0f);
+                v.v = std::clamp((60 - v.z) / 120, 0.0f, 1.0f);
+            }
         AddBox(shape.Add("RIM", Colour(0.9f, 0.8f, 0.2f, 1, 0.8f)), {-66, 0, -66}, {66, 4, 66}, {});
         WriteWorld(sink, "Levels\\Secret-Unlock", shape, Small());
     }

@@ -116,18 +116,40 @@ Signal Collide()
     return out;
 }
 
+// Looping content that repeats with its loop: every noise is tiled from one
+// loop's length and every tone and pulse completes whole cycles in it, so
+// after a loop's warm-up the signal is periodic and joins with equal gain,
+// at one level all the way round.
+constexpr double kWarmUp = 1.0;
+
+Signal TiledNoise(double loop, double seconds, Rng& rng)
+{
+    return Tiled(WhiteNoise(loop, rng), seconds);
+}
+
+// The ball rolling: the plastic shell's grainy contact with the floor in the
+// middle of the range (where small speakers still carry it), its two shell
+// resonances ringing under the grit, a little low body, and the sway of each
+// turn (4 and 8 per second, so a quarter second always holds whole sways).
 Signal Roll()
 {
     Rng rng(102);
-    Signal rumble = BrownNoise(2.4, rng);
-    LowPass(rumble, Constant(380.0), 0.8);
-    Signal grit = WhiteNoise(2.4, rng);
-    BandPass(grit, Constant(1700.0), 1.0);
-    MixInto(rumble, grit, 0.12);
-    Signal hum = Tone(Wave::Sine, 2.4, Constant(58.0));
-    MixInto(rumble, hum, 0.25);
-    Envelope(rumble, Product(Wobble(3.5, 0.22), Wobble(7.25, 0.08, 0.3)));
-    return SeamlessLoop(rumble, 2.0, 0.35);
+    const double loop = 2.0, seconds = kWarmUp + loop + 0.3;
+    const Signal noise = TiledNoise(loop, seconds, rng);
+    Signal body = noise;
+    BandPass(body, Constant(170.0), 0.8);
+    Signal mid = noise;
+    BandPass(mid, Constant(620.0), 1.1);
+    MixInto(body, mid, 0.7);
+    const Signal grains = Tiled(Crackle(loop, 1800.0, rng), seconds);
+    Signal shell = grains;
+    BandPass(shell, Constant(1250.0), 2.5);
+    Signal ring = grains;
+    BandPass(ring, Constant(2750.0), 4.0);
+    MixInto(shell, ring, 0.6);
+    MixInto(body, shell, 2.2);
+    Envelope(body, Product(Wobble(4.0, 0.12), Wobble(8.0, 0.05, 0.3)));
+    return SeamlessLoop(Skip(body, kWarmUp), loop, 0.3, Join::EqualGain);
 }
 
 Signal Whistle()
@@ -371,11 +393,18 @@ Signal FanStart()
 
 Signal FanBlow()
 {
+    // Blades passing 24 times a second: a quarter second holds whole pulses (see Roll).
     Rng rng(130);
-    Signal out = FanAir(2.3, Constant(22.0), Constant(1.0), rng);
-    MixInto(out, Tone(Wave::Triangle, 2.3, Constant(330.0)), 0.15);
-    MixInto(out, Tone(Wave::Sine, 2.3, Constant(660.0)), 0.05);
-    return SeamlessLoop(out, 2.0, 0.3);
+    const double loop = 2.0, seconds = kWarmUp + loop + 0.3;
+    Signal air = TiledNoise(loop, seconds, rng);
+    BandPass(air, Constant(750.0), 0.8);
+    Signal low = TiledNoise(loop, seconds, rng);
+    LowPass(low, Constant(300.0));
+    MixInto(air, low, 0.8);
+    Envelope(air, Wobble(24.0, 0.3));
+    MixInto(air, Tone(Wave::Triangle, seconds, Constant(330.0)), 0.15);
+    MixInto(air, Tone(Wave::Sine, seconds, Constant(660.0)), 0.05);
+    return SeamlessLoop(Skip(air, kWarmUp), loop, 0.3, Join::EqualGain);
 }
 
 Signal Crack()
@@ -429,17 +458,27 @@ Signal SawStartup()
     return out;
 }
 
-// The running blade: a saw at the motor pitch with its tooth noise.
-Signal SawRun(double pitch, double noise, std::uint64_t seed)
+// The running blade: the motor's buzz at its pitch, the steel disc's high
+// inharmonic ring, and the teeth rasping the air at half the motor pitch.
+// Built to repeat with its one-second loop (see Roll).
+Signal SawRun(int pitch, double noise, std::uint64_t seed)
 {
     Rng rng(seed);
-    Signal out = Tone(Wave::Saw, 1.25, Product(Constant(pitch), Wobble(11.0, 0.01)));
-    MixInto(out, Tone(Wave::Saw, 1.25, Constant(pitch * 2.005)), 0.4);
-    Signal teeth = WhiteNoise(1.25, rng);
-    BandPass(teeth, Constant(3200.0), 2.0);
+    const double loop = 1.0, seconds = kWarmUp + loop + 0.2;
+    const double f = pitch;
+    Signal out = Tone(Wave::Saw, seconds, Product(Constant(f), Wobble(10.0, 0.004)));
+    MixInto(out, Tone(Wave::Square, seconds, Constant(f * 1.5)), 0.18);
+    LowPass(out, Constant(4200.0));
+    for (const auto& [ring, level] : {std::pair{2631.0, 0.16}, {3917.0, 0.11}, {5273.0, 0.07}}) {
+        Signal tone = Tone(Wave::Sine, seconds, Constant(std::round(ring * f / 190.0)));
+        Envelope(tone, Wobble(20.0, 0.25));
+        MixInto(out, tone, level);
+    }
+    Signal teeth = TiledNoise(loop, seconds, rng);
+    BandPass(teeth, Constant(3400.0), 1.6);
+    Envelope(teeth, Wobble(f / 2, 0.6));
     MixInto(out, teeth, noise);
-    LowPass(out, Constant(5000.0));
-    return SeamlessLoop(out, 1.0, 0.2);
+    return SeamlessLoop(Skip(out, kWarmUp), loop, 0.2, Join::EqualGain);
 }
 
 Signal SawCut()
@@ -539,15 +578,17 @@ Signal Wubba()
 
 Signal Sizzle()
 {
+    // Hiss and a dense spatter of pops, swaying four times a second (see Roll).
     Rng rng(149);
-    Signal out = WhiteNoise(2.3, rng);
+    const double loop = 2.0, seconds = kWarmUp + loop + 0.3;
+    Signal out = TiledNoise(loop, seconds, rng);
     HighPass(out, Constant(3500.0));
-    Gain(out, 0.25);
-    Signal pops = Crackle(2.3, 140.0, rng);
+    Gain(out, 0.3);
+    Signal pops = Tiled(Crackle(loop, 600.0, rng), seconds);
     BandPass(pops, Constant(2500.0), 1.0);
-    MixInto(out, pops, 2.5);
-    Envelope(out, Wobble(1.3, 0.2));
-    return SeamlessLoop(out, 2.0, 0.3);
+    MixInto(out, pops, 1.6);
+    Envelope(out, Wobble(4.0, 0.12));
+    return SeamlessLoop(Skip(out, kWarmUp), loop, 0.3, Join::EqualGain);
 }
 
 Signal Explode()
@@ -710,40 +751,57 @@ Signal LightsOff()
     return out;
 }
 
+// A glass bonus: a struck glass bowl ringing (few, pure, long partials at
+// the ratios of a thin glass), a rising sparkle of small glass tinkles, and
+// the room around it; nothing of the shell breaking.
 Signal GlassBonus()
 {
-    Signal out = Shatter(161, 1.2, 40, 1.2, 0.5);
-    MixInto(out, Modal(0.9, {{2093.0, 0.6, 0.3}, {3136.0, 0.5, 0.25}, {4186.0, 0.3, 0.2}}), 1.0, 0.15);
+    Rng rng(161);
+    Signal out = Modal(1.4, {{1318.5, 1.0, 0.55}, {3059.0, 0.45, 0.32}, {5603.0, 0.22, 0.18}, {8410.0, 0.08, 0.1}});
+    MixInto(out, Modal(1.2, {{1975.5, 0.7, 0.45}, {4583.0, 0.3, 0.26}, {8395.0, 0.12, 0.12}}), 0.8, 0.09);
+    MixInto(out, NoiseHit(0.03, rng, 1, Constant(6000.0), 0.7, 0.0003, 0.004), 0.4);
+    for (int k = 0; k < 9; ++k) {
+        const double f = 2637.0 * std::pow(2.0, static_cast<double>(k) / 6.0) * rng.Range(0.98, 1.02);
+        MixInto(out, Modal(0.35, {{f, 1.0, 0.08}, {f * 2.32, 0.4, 0.05}}), 0.22 - 0.012 * k, 0.16 + 0.055 * k);
+    }
+    Room(out, 0.35, 0.9);
     return out;
 }
 
+// A one-shot heard in the space around the course: a touch of room.
+Signal InRoom(Signal dry, double wet, double decay = 0.5)
+{
+    Room(dry, wet, decay);
+    return dry;
+}
+
 constexpr SoundRecipe kRecipes[] = {
-    {"collide", false, Collide},
+    {"collide", false, [] { return InRoom(Collide(), 0.12, 0.35); }},
     {"roll", true, Roll},
-    {"whistle", false, Whistle},
-    {"bumper", false, Bumper},
+    {"whistle", false, [] { return InRoom(Whistle(), 0.2, 0.6); }},
+    {"bumper", false, [] { return InRoom(Bumper(), 0.18, 0.5); }},
     {"ballbreak", false, BallBreak},
     {"ballbreaksmall", false, BallBreakSmall},
-    {"thwomp", false, Thwomp},
+    {"thwomp", false, [] { return InRoom(Thwomp(), 0.15, 0.6); }},
     {"snap", false, Snap},
-    {"popup", false, Popup},
+    {"popup", false, [] { return InRoom(Popup(), 0.15, 0.5); }},
     {"dropin", false, [] { return DropIn(0.6, 1500.0, 109); }},
     {"dropinshort", false, [] { return DropIn(0.3, 1200.0, 110); }},
     {"popout", false, PopOut},
-    {"pipebump1", false, [] { return PipeBump(180.0, 112); }},
-    {"pipebump2", false, [] { return PipeBump(240.0, 113); }},
-    {"pipebump3", false, [] { return PipeBump(320.0, 114); }},
-    {"gearclank", false, GearClank},
-    {"bridgeslam", false, BridgeSlam},
+    {"pipebump1", false, [] { return InRoom(PipeBump(180.0, 112), 0.2, 0.6); }},
+    {"pipebump2", false, [] { return InRoom(PipeBump(240.0, 113), 0.2, 0.6); }},
+    {"pipebump3", false, [] { return InRoom(PipeBump(320.0, 114), 0.2, 0.6); }},
+    {"gearclank", false, [] { return InRoom(GearClank(), 0.18, 0.5); }},
+    {"bridgeslam", false, [] { return InRoom(BridgeSlam(), 0.2, 0.7); }},
     {"platformtick", false, PlatformTick},
     {"gluestuck", false, GlueStuck},
     {"bubble1", false, [] { return Bubble(500.0, 1300.0, 0.035); }},
     {"bubble2", false, [] { return Bubble(700.0, 1800.0, 0.028); }},
     {"wheelcreak", true, WheelCreak},
-    {"catapult", false, Catapult},
-    {"trapdoor", false, Trapdoor},
+    {"catapult", false, [] { return InRoom(Catapult(), 0.15, 0.5); }},
+    {"trapdoor", false, [] { return InRoom(Trapdoor(), 0.18, 0.6); }},
     {"fwing", false, Fwing},
-    {"clink", false, Clink},
+    {"clink", false, [] { return InRoom(Clink(), 0.2, 0.6); }},
     {"whoosh", false, Whoosh},
     {"chomp", false, Chomp},
     {"fan-start", false, FanStart},
@@ -752,17 +810,17 @@ constexpr SoundRecipe kRecipes[] = {
     {"crumble", false, Crumble},
     {"sawstartup", false, SawStartup},
     {"sawcut", false, SawCut},
-    {"minipop", false, MiniPop},
-    {"bell", false, Bell},
+    {"minipop", false, [] { return InRoom(MiniPop(), 0.15, 0.4); }},
+    {"bell", false, [] { return InRoom(Bell(), 0.3, 1.0); }},
     {"zip", false, Zip},
-    {"ting", false, Ting},
+    {"ting", false, [] { return InRoom(Ting(), 0.25, 0.8); }},
     {"shrink", false, [] { return Warp(1200.0, 200.0); }},
     {"grow", false, [] { return Warp(200.0, 1200.0); }},
     {"tweet", false, Tweet},
     {"creakyplatform", true, CreakyPlatform},
     {"wubba", false, Wubba},
-    {"saw", true, [] { return SawRun(190.0, 0.3, 144); }},
-    {"sawspeedy", true, [] { return SawRun(320.0, 0.45, 145); }},
+    {"saw", true, [] { return SawRun(190, 0.35, 144); }},
+    {"sawspeedy", true, [] { return SawRun(320, 0.5, 145); }},
     {"dawgstep1", false, [] { return HeavyStep(1.0, false, 146); }},
     {"dawgstep2", false, [] { return HeavyStep(0.8, true, 147); }},
     {"dawgsmash", false, [] {
@@ -774,10 +832,10 @@ constexpr SoundRecipe kRecipes[] = {
     {"explode", false, Explode},
     {"vac-o-sux", false, VacOSux},
     {"speedcylinder", false, SpeedCylinder},
-    {"bonuspop", false, BonusPop},
-    {"buzzbonus", false, BuzzBonus},
+    {"bonuspop", false, [] { return InRoom(BonusPop(), 0.2, 0.6); }},
+    {"buzzbonus", false, [] { return InRoom(BuzzBonus(), 0.15, 0.5); }},
     {"breakbridge", false, BreakBridge},
-    {"unlock", false, Unlock},
+    {"unlock", false, [] { return InRoom(Unlock(), 0.25, 0.8); }},
     {"NeonRide", false, NeonRide},
     {"NeonFlicker", false, NeonFlicker},
     {"ZoopDown", false, ZoopDown},

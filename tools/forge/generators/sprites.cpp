@@ -153,7 +153,8 @@ Image Trophy(Color light, Color dark, int width, int height, bool diamond)
     const Paint metal = Horizontal(Lighter(light, 0.45f), dark, w * 0.25f, w * 0.8f);
     // Handles.
     for (float side : {-1.0f, 1.0f}) {
-        const Shape handle = Ring(Circle(w * 0.5f + side * w * 0.3f, h * 0.3f, w * 0.13f), w * 0.045f);
+        // Kept inside the picture with their outline: the handles are the widest part.
+        const Shape handle = Ring(Circle(w * 0.5f + side * w * 0.28f, h * 0.3f, w * 0.12f), w * 0.045f);
         image.FillShape(Grow(handle, o), kNavy);
         image.FillShape(handle, metal);
     }
@@ -257,7 +258,7 @@ Image BigStar()
 Image LoaderBall(bool grey)
 {
     Image image(128, 128);
-    BallWithHamster(image, 64, 62, 56, HamsterFur(0), HamsterBelly(0));
+    BallWithHamster(image, 64, 62, 56, 0);
     if (grey) {
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
@@ -295,11 +296,13 @@ Image Caret(int size)
 // (the game mirrors it for the right-hand side).
 Image MenuSelect()
 {
+    // The shape with its outline stays inside the layout's marker box (menu_layout::kMarkerShape), the point
+    // towards +x: centred beside a region, the marker then ends short of it.
     Image image(128, 128);
-    const Shape pointer = Union(Circle(54, 64, 30), Polygon({66, 38, 112, 64, 66, 90}));
+    const Shape pointer = Union(Circle(34, 64, 19), Polygon({44, 49, 61, 64, 44, 79}));
     image.FillShape(Grow(pointer, 5), kNavy);
-    image.FillShape(pointer, Vertical(Hex(0xFFF58A), Hex(0xFF8A1E), 34, 94));
-    image.FillShape(Ellipse(46, 50, 14, 8), Hex(0xFFFFFF, 0.7f));
+    image.FillShape(pointer, Vertical(Hex(0xFFF58A), Hex(0xFF8A1E), 45, 83));
+    image.FillShape(Ellipse(29, 55, 9, 5), Hex(0xFFFFFF, 0.7f));
     return image;
 }
 
@@ -352,7 +355,7 @@ Image Hammy(int pose)
 {
     Image image(128, 128);
     const float lean = static_cast<float>(pose - 2) * 6;
-    BallWithHamster(image, 64 + lean, 64, 58, HamsterFur(pose - 1), HamsterBelly(pose - 1));
+    BallWithHamster(image, 64 + lean, 64, 58, pose - 1);
     return image;
 }
 
@@ -369,7 +372,7 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("weaselbox.png", WeaselBox(typeface));
     put("timerblot.png", TimerBlot());
     for (int layer = 1; layer <= 4; ++layer) {
-        put("target" + std::to_string(layer) + ".png", TargetLayer(typeface, layer));
+        put("target" + std::to_string(layer) + ".png", KeptOffBorder(TargetLayer(typeface, layer)));
     }
     {
         // The padlock of the lock tiles, small.
@@ -388,10 +391,10 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("trophy_silver.png", Trophy(Hex(0xE6ECF4), Hex(0x7D8AA0), 64, 80, false));
     put("trophy_gold.png", Trophy(Hex(0xFFE066), Hex(0xC98A0E), 64, 80, false));
     put("trophy_diamond.png", Trophy(Hex(0xCFF6FF), Hex(0x4FA8E0), 120, 150, true));
-    put("bronzeicon.png", Medal(Hex(0xE59A5C), Hex(0x8A4A1E), false, 40));
-    put("silvericon.png", Medal(Hex(0xE6ECF4), Hex(0x7D8AA0), false, 40));
-    put("goldicon.png", Medal(Hex(0xFFE066), Hex(0xC98A0E), false, 40));
-    put("diamondicon.png", Medal(Hex(0xCFF6FF), Hex(0x4FA8E0), true, 40));
+    put("bronzeicon.png", KeptOffBorder(Medal(Hex(0xE59A5C), Hex(0x8A4A1E), false, 40)));
+    put("silvericon.png", KeptOffBorder(Medal(Hex(0xE6ECF4), Hex(0x7D8AA0), false, 40)));
+    put("goldicon.png", KeptOffBorder(Medal(Hex(0xFFE066), Hex(0xC98A0E), false, 40)));
+    put("diamondicon.png", KeptOffBorder(Medal(Hex(0xCFF6FF), Hex(0x4FA8E0), true, 40)));
     put("scrollmore.png", ScrollMore());
     put("Burst.png", Burst(false));
     put("Burst_lvl1.png", Burst(true));
@@ -405,8 +408,8 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("caret.png", Caret(24));
     put("timetrials_caret.png", Caret(48));
     put("menuselect.png", MenuSelect());
-    put("slider.png", Slider());
-    put("buttonhilite.png", ButtonHighlight());
+    put("slider.png", KeptOffBorder(Slider()));
+    put("buttonhilite.png", KeptOffBorder(ButtonHighlight()));
     put("yesbutton.png", DialogButton(typeface, "YES", kLeaf));
     put("nobutton.png", DialogButton(typeface, "NO", kCherry));
     put("okbutton.png", DialogButton(typeface, "OK", Hex(0x3D9BFF)));
@@ -414,7 +417,7 @@ const bool kRegistered = RegisterGenerator("sprites", [](ContentSink& sink) {
     put("titletext-left.png", TitleHalf(typeface, "QUOR"));
     put("titletext-right.png", TitleHalf(typeface, "BIT"));
     for (int pose = 1; pose <= 3; ++pose) {
-        put("hammy" + std::to_string(pose) + ".png", Hammy(pose));
+        put("hammy" + std::to_string(pose) + ".png", KeptOffBorder(Hammy(pose)));
     }
 });
 
