@@ -485,7 +485,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     stepText = "Initialize(23)";
     settings->Close();
     stepText = "Initialize(25)";
-    skipDelay = launch.practice >= 0 || launch.tournament >= 0 || !launch.screen.empty() || launch.headless;
+    skipDelay = launch.practice >= 0 || launch.tournament >= 0 || launch.timeTrial >= 1 || !launch.screen.empty() ||
+                launch.headless;
     LoadResources();
     stepText = "Initialize(26)";
 }
@@ -734,51 +735,23 @@ void GameApp::Update()
             skill = launch.tournament;
             mirror = launch.mirror;
             StartTournament();
-        } else if (int race = TimeTrialWord(); race >= 1 && race <= kRaces) {
+        } else if (launch.timeTrial >= 1 && launch.timeTrial <= kRaces) {
             noControl[0] = false;
             players[0].inactive = false;
-            timeTrialRace = race - 1;
-            StartSingleRace(race - 1);
+            timeTrialRace = launch.timeTrial - 1;
+            StartSingleRace(launch.timeTrial - 1);
         } else {
             ShowTitle(true);
-            OpenFirstScreen();
+            ShowMainMenu();
         }
     }
-}
-
-int GameApp::TimeTrialWord() const
-{
-    // "--timetrial N" among the other words: time trial N (1-15) right after loading.
-    const std::string words = commandLine != nullptr ? *commandLine : std::string();
-    const std::size_t at = words.find("--timetrial ");
-    return at == std::string::npos ? 0 : std::atoi(words.c_str() + at + 12);
-}
-
-void GameApp::OpenFirstScreen()
-{
-    // "--open options", "--open controls" or "--open timetrials" among the other words starts on that screen
-    // (for looking at a screen without steering there); otherwise the main menu.
-    const std::string words = commandLine != nullptr ? *commandLine : std::string();
-    if (words.find("--open options") != std::string::npos || words.find("--open controls") != std::string::npos) {
-        auto* options = new OptionsMenu(this, "MAIN");
-        gadgets->Add(options);
-        if (words.find("--open controls") != std::string::npos) {
-            options->Activate(OptionsMenu::kControls);
-        }
-        return;
-    }
-    if (words.find("--open timetrials") != std::string::npos) {
-        gadgets->Add(new TimeTrialsScreen(this));
-        return;
-    }
-    ShowMainMenu();
 }
 
 void GameApp::Run()
 {
     App::Run();
     // A run that stopped before the race ended (--frames) still answers.
-    if (launch.practice >= 0) {
+    if (launch.practice >= 0 || launch.timeTrial >= 1) {
         ReportRaceEnd(0, false, 0);
     }
     if (launch.tournament >= 0 && launch.autopilot && !autopilotReported) {
@@ -1608,6 +1581,18 @@ bool GameApp::TakeBackRace()
 void GameApp::ShowScreenToLookAt(const std::string& screen)
 {
     ShowTitle(true);
+    if (screen == "options" || screen == "controls") {
+        auto* options = new OptionsMenu(this, "MAIN");
+        gadgets->Add(options);
+        if (screen == "controls") {
+            options->Activate(OptionsMenu::kControls);
+        }
+        return;
+    }
+    if (screen == "timetrials") {
+        gadgets->Add(new TimeTrialsScreen(this));
+        return;
+    }
     if (screen == "highscores") {
         gadgets->Add(new HighScoreList(this, false));
         return;

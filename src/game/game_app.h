@@ -149,10 +149,6 @@ public:
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
     void ShowTitle(bool withIntro) override;
     void ShowMainMenu();
-    // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
-    void OpenFirstScreen();
-    // The race number of "--timetrial N" among the other words, 0 without one.
-    int TimeTrialWord() const;
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;
