@@ -49,6 +49,11 @@ void Outlined(float x, float y, const Ring* rings, int ringCount, const Colour& 
 
 }  // namespace
 
+bool Board::Reflections() const {
+    const Graphics* graphics = game->GetGraphics();
+    return shinyFloor && graphics != nullptr && graphics->reflections && graphics->hasStencil;
+}
+
 void Board::Draw(Graphics* graphics) {
     if (graphics == nullptr) {
         return;

@@ -229,3 +229,36 @@ TEST(BoardSounds, TheRollingLoopRisesWithGroundSpeedIsSilentInTheAirAndStopsWith
     }
     EXPECT_EQ(game.stopped.size(), 1u) << "the board's end stops its loop";
 }
+
+namespace {
+
+class ReflectionBoard : public GraphicsFixture {};
+
+}  // namespace
+
+TEST_F(ReflectionBoard, MirrorImagesNeedAShinyFloorTheSettingAndAStencil) {
+    MakeGraphics(800, 600);
+    class DrawnGame : public FakeGame {
+    public:
+        Graphics* GetGraphics() override { return graphics; }
+        Graphics* graphics = nullptr;
+    };
+    struct Case {
+        bool shiny, setting, stencil, want;
+    };
+    const Case cases[] = {
+        {true, true, true, true},
+        {false, true, true, false},
+        {true, false, true, false},
+        {true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        DrawnGame game;
+        game.graphics = graphics.get();
+        graphics->reflections = c.setting;
+        graphics->hasStencil = c.stencil;
+        TestBoard board(&game);
+        board.shinyFloor = c.shiny;
+        EXPECT_EQ(board.Reflections(), c.want) << c.shiny << c.setting << c.stencil;
+    }
+}
