@@ -76,6 +76,7 @@ Board::Board(BoardGame* owner) : Gadget(owner != nullptr ? owner->GetApp() : nul
 }
 
 Board::~Board() {
+    StopLoops();
     delete raceText;
     raceText = nullptr;
     if (world) {
@@ -892,7 +893,6 @@ void Board::PlaySound(std::string_view soundName, const Vector3& at, float volum
     game->PlaySound(full, &at, volume);
 }
 
-void Board::SetLoopVolumes(Ball&, float, float) {}
 
 void Board::MoveCameraAnchor(Ball&, const Vector3&, const Vector3&) {}
 

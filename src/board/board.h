@@ -141,8 +141,10 @@ public:
     int BoardTicks() const override { return tickCount; }
     bool ShowsMessages() const override { return IsTournament(); }
     int SplitViews() const override { return playerCount == 2 ? 2 : 1; }
-    bool Reflections() const override { return false; }
-    float FloorHeight() const override { return 0.0f; }
+    // Mirror images show on a level with a shiny floor when the player's setting allows and the device has
+    // a stencil buffer to mark the floor with.
+    bool Reflections() const override;
+    float FloorHeight() const override { return floorHeight; }
 
     // --- level and world
     BoardGame* game;
@@ -156,6 +158,8 @@ public:
     RaceData raceData;
     bool firstGoal = false;
     bool finalRace = false;
+    bool shinyFloor = false;    // the level's floor shows the balls' mirror images (a level sets it)
+    float floorHeight = 0.0f;   // the height balls of the level keep to when a level asks for one
     int raceNumber = 0;  // the catalogue row (0: a board built in code)
     const RaceInfo* info = nullptr;  // the catalogue row, or null
 
@@ -203,6 +207,20 @@ public:
 
     EffectArt effectArt;
     bool effectArtFound = false;
+
+    // --- the balls' looping sounds (board_sounds.cpp): the simulation sets their levels, the draw plays them
+    struct BallLoops {
+        const Ball* ball = nullptr;
+        int roll = -1;     // the game's loop handles (-1: none yet)
+        int sizzle = -1;
+        float rollLevel = 0.0f;
+        float sizzleLevel = 0.0f;
+    };
+    std::vector<BallLoops> ballLoops;
+    // Gives every ball's loops the levels its last tick asked for, heard where the ball is (silent while
+    // paused); starts a loop the first time it is heard.
+    void PresentLoops();
+    void StopLoops();
 
     // --- camera
     Camera camera;

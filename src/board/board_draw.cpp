@@ -48,6 +48,11 @@ void Outlined(float x, float y, const Ring* rings, int ringCount, const Colour& 
 
 }  // namespace
 
+bool Board::Reflections() const {
+    const Graphics* graphics = game->GetGraphics();
+    return shinyFloor && graphics != nullptr && graphics->reflections && graphics->hasStencil;
+}
+
 void Board::Draw(Graphics* graphics) {
     if (graphics == nullptr) {
         return;
@@ -74,6 +79,7 @@ void Board::Draw(Graphics* graphics) {
     DrawTopHud(graphics);
     DrawPlayerHud(graphics);
     graphics->Set3D();
+    PresentLoops();
 }
 
 void Board::DrawView(Graphics* graphics, Ball* ball) {

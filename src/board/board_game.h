@@ -149,6 +149,19 @@ public:
         (void)silent;
     }
     virtual void SetListener(const Vector3& position) = 0;
+    // Looping voices the board keeps for itself (a ball's rolling and sizzling): StartLoop takes a free voice
+    // of the sound and starts it looping in silence (-1 when the sound has none free); SetLoopVolume sets its
+    // volume, heard at a place when at is given; StopLoop stops it and frees the voice.
+    virtual int StartLoop(std::string_view sound) {
+        (void)sound;
+        return -1;
+    }
+    virtual void SetLoopVolume(int loop, float volume, const Vector3* at) {
+        (void)loop;
+        (void)volume;
+        (void)at;
+    }
+    virtual void StopLoop(int loop) { (void)loop; }
     // Music player 3: fade a song in over the given seconds; play a song; stop; fade out.
     virtual void FadeInSong(std::string_view song, float seconds) = 0;
     virtual void PlaySong(std::string_view song) = 0;

@@ -1,6 +1,8 @@
 // The game application; see game_app.h.
 #include "game/game_app.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -483,7 +485,8 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
     stepText = "Initialize(23)";
     settings->Close();
     stepText = "Initialize(25)";
-    skipDelay = launch.practice >= 0 || launch.tournament >= 0 || !launch.screen.empty() || launch.headless;
+    skipDelay = launch.practice >= 0 || launch.tournament >= 0 || launch.timeTrial >= 1 || !launch.screen.empty() ||
+                launch.headless;
     LoadResources();
     stepText = "Initialize(26)";
 }
@@ -732,51 +735,23 @@ void GameApp::Update()
             skill = launch.tournament;
             mirror = launch.mirror;
             StartTournament();
-        } else if (int race = TimeTrialWord(); race >= 1 && race <= kRaces) {
+        } else if (launch.timeTrial >= 1 && launch.timeTrial <= kRaces) {
             noControl[0] = false;
             players[0].inactive = false;
-            timeTrialRace = race - 1;
-            StartSingleRace(race - 1);
+            timeTrialRace = launch.timeTrial - 1;
+            StartSingleRace(launch.timeTrial - 1);
         } else {
             ShowTitle(true);
-            OpenFirstScreen();
+            ShowMainMenu();
         }
     }
-}
-
-int GameApp::TimeTrialWord() const
-{
-    // "--timetrial N" among the other words: time trial N (1-15) right after loading.
-    const std::string words = commandLine != nullptr ? *commandLine : std::string();
-    const std::size_t at = words.find("--timetrial ");
-    return at == std::string::npos ? 0 : std::atoi(words.c_str() + at + 12);
-}
-
-void GameApp::OpenFirstScreen()
-{
-    // "--open options", "--open controls" or "--open timetrials" among the other words starts on that screen
-    // (for looking at a screen without steering there); otherwise the main menu.
-    const std::string words = commandLine != nullptr ? *commandLine : std::string();
-    if (words.find("--open options") != std::string::npos || words.find("--open controls") != std::string::npos) {
-        auto* options = new OptionsMenu(this, "MAIN");
-        gadgets->Add(options);
-        if (words.find("--open controls") != std::string::npos) {
-            options->Activate(OptionsMenu::kControls);
-        }
-        return;
-    }
-    if (words.find("--open timetrials") != std::string::npos) {
-        gadgets->Add(new TimeTrialsScreen(this));
-        return;
-    }
-    ShowMainMenu();
 }
 
 void GameApp::Run()
 {
     App::Run();
     // A run that stopped before the race ended (--frames) still answers.
-    if (launch.practice >= 0) {
+    if (launch.practice >= 0 || launch.timeTrial >= 1) {
         ReportRaceEnd(0, false, 0);
     }
     if (launch.tournament >= 0 && launch.autopilot && !autopilotReported) {
@@ -1358,6 +1333,58 @@ void GameApp::PlaySound(std::string_view soundName, const Vector3* at, float vol
     }
 }
 
+int GameApp::StartLoop(std::string_view soundName)
+{
+    Sound* found = GetSound(std::string(soundName).c_str());
+    if (found == nullptr || found->VoiceCount() == 0) {
+        return -1;
+    }
+    // The lowest voice of that sound that no loop holds.
+    int voice = -1;
+    for (int v = 0; v < found->VoiceCount() && voice < 0; ++v) {
+        const bool taken = std::any_of(loops.begin(), loops.end(),
+                                       [&](const LoopVoice& loop) { return loop.sound == found && loop.voice == v; });
+        if (!taken) {
+            voice = v;
+        }
+    }
+    if (voice < 0) {
+        return -1;
+    }
+    auto free = std::find_if(loops.begin(), loops.end(), [](const LoopVoice& loop) { return loop.voice < 0; });
+    if (free == loops.end()) {
+        free = loops.insert(loops.end(), LoopVoice{});
+    }
+    *free = LoopVoice{found, voice};
+    found->GetVoice(voice)->PlayLooping(0.0f);
+    return static_cast<int>(free - loops.begin());
+}
+
+void GameApp::SetLoopVolume(int loop, float volume, const Vector3* at)
+{
+    if (loop < 0 || loop >= static_cast<int>(loops.size()) || loops[static_cast<std::size_t>(loop)].voice < 0) {
+        return;
+    }
+    const LoopVoice& held = loops[static_cast<std::size_t>(loop)];
+    float level = std::clamp(volume, 0.0f, 1.0f);
+    if (at != nullptr) {
+        if (SoundSystem* sounds = Sounds()) {
+            level *= sounds->Attenuation(at->x, at->y, at->z);
+        }
+    }
+    held.sound->GetVoice(held.voice)->SetVolume(level);
+}
+
+void GameApp::StopLoop(int loop)
+{
+    if (loop < 0 || loop >= static_cast<int>(loops.size()) || loops[static_cast<std::size_t>(loop)].voice < 0) {
+        return;
+    }
+    LoopVoice& held = loops[static_cast<std::size_t>(loop)];
+    held.sound->GetVoice(held.voice)->Stop();
+    held = LoopVoice{};
+}
+
 void GameApp::StopAllSounds()
 {
     if (SoundSystem* sounds = Sounds()) {
@@ -1542,6 +1569,18 @@ bool GameApp::TakeBackRace()
 void GameApp::ShowScreenToLookAt(const std::string& screen)
 {
     ShowTitle(true);
+    if (screen == "options" || screen == "controls") {
+        auto* options = new OptionsMenu(this, "MAIN");
+        gadgets->Add(options);
+        if (screen == "controls") {
+            options->Activate(OptionsMenu::kControls);
+        }
+        return;
+    }
+    if (screen == "timetrials") {
+        gadgets->Add(new TimeTrialsScreen(this));
+        return;
+    }
     if (screen == "highscores") {
         gadgets->Add(new HighScoreList(this, false));
         return;

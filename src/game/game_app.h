@@ -149,10 +149,6 @@ public:
     // Stops the sounds and adds the title picture; music player 2 plays the main theme.
     void ShowTitle(bool withIntro) override;
     void ShowMainMenu();
-    // The screen shown once loading is done: the main menu, or the one named by "--open NAME".
-    void OpenFirstScreen();
-    // The race number of "--timetrial N" among the other words, 0 without one.
-    int TimeTrialWord() const;
     // True once per press of a menu action (see the .cpp).
     bool ActionPressed(int firstController) override;
     float SkillScale(float value) const;
@@ -214,6 +210,9 @@ public:
     void ShowTextureImage(std::string_view shared, std::string_view image) override;
     void PlaySound(std::string_view name, const Vector3* at, float volume) override;
     void StopAllSounds() override;
+    int StartLoop(std::string_view sound) override;
+    void SetLoopVolume(int loop, float volume, const Vector3* at) override;
+    void StopLoop(int loop) override;
     void SetListeners(int count) override;
     void SetListener(const Vector3& position) override;
     void FadeInSong(std::string_view song, float seconds) override;
@@ -270,6 +269,12 @@ public:
     bool raceStarted = false;          // a board was built since the last report
     bool titleShownDuringPlay = false; // a board showed the title before ending play: EndPlay keeps it
     int nextListener = 0;
+    // The looping voices handed to boards: each is one voice of a sound, kept until its board stops it.
+    struct LoopVoice {
+        Sound* sound = nullptr;
+        int voice = -1;  // -1: a free entry
+    };
+    std::vector<LoopVoice> loops;
     // Shared texture -> the texture whose image it shows now (their device images are swapped).
     std::vector<std::pair<Texture*, Texture*>> borrowedImages;
 

@@ -24,10 +24,48 @@ struct Region {
     float markerScale = 1.0f;
 };
 
+// Selection markers of the picture menus: squares of side kMarkerSide x (region scale), pulsing by up to
+// kMarkerPulse, drawn a second time kMarkerHalo larger on every side as a halo, centred kMarkerOffset
+// outside the region's left and right edges (the right one mirrored). The marker picture keeps its shape
+// inside kMarkerShape (in its own 128-pixel square, the point towards +x), so its point stops short of the
+// region it flanks. The content tool draws the picture within it; menus_test holds every menu to it.
+inline constexpr float kMarkerSide = 128;
+inline constexpr float kMarkerPulse = 8;
+inline constexpr float kMarkerHalo = 4;
+inline constexpr float kMarkerOffset = 18;
+struct Box {
+    float left, top, right, bottom;
+};
+inline constexpr Box kMarkerShape{6, 40, 66, 88};
+
+// The screen area the two markers of a region can cover at their largest (left marker first).
+constexpr std::array<Box, 2> MarkerExtents(const Region& region)
+{
+    const float side = (kMarkerSide + kMarkerPulse) * region.markerScale;
+    const float drawn = side + 2 * kMarkerHalo;   // the halo's square
+    const float unit = drawn / kMarkerSide;        // screen pixels per picture pixel of the halo
+    const float cy = region.y + region.height / 2;
+    const float top = cy - drawn / 2 + kMarkerShape.top * unit;
+    const float bottom = cy - drawn / 2 + kMarkerShape.bottom * unit;
+    const float leftSquare = region.x - kMarkerOffset - drawn / 2;
+    const float rightSquare = region.x + region.width + kMarkerOffset + drawn / 2;  // its right edge
+    return {{{leftSquare + kMarkerShape.left * unit, top, leftSquare + kMarkerShape.right * unit, bottom},
+             {rightSquare - kMarkerShape.right * unit, top, rightSquare - kMarkerShape.left * unit, bottom}}};
+}
+
+// List menus (the practice menu, the practice pause menu, the high scores): a box at the bottom right whose
+// items stay between kListTop (below the title picture's name and motto) and kListBottom, scrolling when
+// they do not fit; kListGap lies between two labels' letters.
+inline constexpr float kListRight = 790;
+inline constexpr float kListTop = 228;
+inline constexpr float kListBottom = 575;
+inline constexpr float kListMargin = 10;
+inline constexpr float kListGap = 10;
+
 // Main menu: game menu, high scores, options, quit.
 inline constexpr Point kMainMenuBackground{214, 329};
 inline constexpr std::array<Region, 4> kMainMenuRegions{{
-    {277, 354, 248, 58},
+    {277, 354, 248, 56},
     {292, 411, 218, 44},
     {327, 455, 148, 44, 0.75f},
     {341, 523, 123, 41, 0.65f},
@@ -37,13 +75,15 @@ inline constexpr std::array<Region, 4> kMainMenuRegions{{
 // beside back.
 inline constexpr Point kGameMenuBackground{214, 293};
 inline constexpr std::array<Region, 6> kGameMenuRegions{{
-    {284, 344, 233, 44, 0.75f},
-    {305, 384, 192, 44, 0.75f},
-    {302, 440, 195, 44, 0.65f},
-    {289, 480, 224, 44, 0.65f},
-    {364, 537, 74, 26, 0.5f},
-    {444, 537, 124, 26, 0.5f},
+    {284, 342, 233, 40, 0.75f},
+    {292, 384, 218, 40, 0.75f},
+    {302, 430, 195, 38, 0.65f},
+    {289, 470, 224, 38, 0.65f},
+    {364, 548, 74, 26, 0.5f},
+    {319, 510, 164, 34, 0.6f},
 }};
+// The lock on the mirror tournament's button while it is locked: inside the button, left of its label.
+inline constexpr Region kGameMenuLock{300, 387, 34, 34};
 
 // Skill menu, full screen: normal (selected first), easy, hard.
 inline constexpr Point kSkillMenuBackground{0, 0};
@@ -65,7 +105,7 @@ inline constexpr std::array<Region, 3> kTournamentPauseRegions{{
 inline constexpr Point kSingleRacePauseBackground{214, 317};
 inline constexpr std::array<Region, 4> kSingleRacePauseRegions{{
     {314, 346, 174, 51},
-    {288, 397, 229, 43, 0.65f},
+    {288, 399, 229, 41, 0.65f},
     {328, 442, 146, 43, 0.65f},
     {315, 487, 172, 45, 0.65f},
 }};

@@ -713,9 +713,53 @@ void ListMenu::Added(GadgetManager* added)
     Layout();
 }
 
+namespace {
+
+// Where a label's letters lie below the y it is drawn at: the top and bottom of its glyphs' pictures.
+struct Ink {
+    float top = 0, bottom = 0;
+};
+
+Ink LabelInk(const Font* font, const std::string& label)
+{
+    Ink ink{1e9f, -1e9f};
+    if (font != nullptr) {
+        for (unsigned char c : label) {
+            const Font::Glyph& glyph = font->glyphs[c];
+            if (glyph.present && glyph.sprite != nullptr && c != ' ') {
+                ink.top = std::min(ink.top, static_cast<float>(glyph.yOffset) * font->scale);
+                ink.bottom =
+                    std::max(ink.bottom, static_cast<float>(glyph.yOffset + glyph.sprite->height) * font->scale);
+            }
+        }
+    }
+    if (ink.top > ink.bottom) {
+        const float lineHeight = font != nullptr && font->lineHeight > 0 ? static_cast<float>(font->lineHeight) : 40.0f;
+        ink = {0.2f * lineHeight, 0.8f * lineHeight};
+    }
+    return ink;
+}
+
+}  // namespace
+
 void ListMenu::Layout()
 {
-    float lineHeight = font != nullptr ? static_cast<float>(font->lineHeight) : 40.0f;
+    using namespace menu_layout;
+    // Every line is as tall as the letters of the menu's labels plus the gap, so no two lines touch; the
+    // hit rectangle and the highlight are the line itself.
+    Ink letters{1e9f, -1e9f};
+    for (const Item& item : items) {
+        if (!item.spacer) {
+            Ink ink = LabelInk(font, item.label);
+            letters.top = std::min(letters.top, ink.top);
+            letters.bottom = std::max(letters.bottom, ink.bottom);
+        }
+    }
+    if (letters.top > letters.bottom) {
+        letters = LabelInk(nullptr, "");
+    }
+    inkTop = letters.top;
+    inkHeight = letters.bottom - letters.top;
     widest = minimumWidth;
     totalHeight = 0;
     for (Item& item : items) {
@@ -723,23 +767,34 @@ void ListMenu::Layout()
             float textWidth = font != nullptr ? static_cast<float>(font->TextWidth(item.label.c_str())) : 0;
             float pictureWidth = item.picture != nullptr ? static_cast<float>(item.picture->width) + 7 : 2;
             widest = std::max(widest, textWidth + pictureWidth + 5);
-            float pictureHeight = item.picture != nullptr ? static_cast<float>(item.picture->height) : 0;
-            item.height = std::max(0.8f * lineHeight, pictureHeight);
+            float pictureHeight = item.picture != nullptr ? static_cast<float>(item.picture->height) + 2 : 0;
+            item.height = std::max(inkHeight + kListGap, pictureHeight);
         }
         totalHeight += item.height;
     }
-    blockX = 790 - (widest + 10);
-    blockTop = 590 - (totalHeight + 10) - 5;
+    headerHeight = header.empty() ? 0 : HeaderStripHeight();
+    blockX = kListRight - kListMargin - widest;
+    windowTop = kListTop + headerHeight + kListMargin;
+    windowBottom = kListBottom;
+    blockTop = windowBottom - totalHeight;
     float top = blockTop;
     for (Item& item : items) {
         if (!item.spacer) {
-            float rectHeight = item.picture != nullptr ? item.height : 0.75f * lineHeight;
-            item.rect = Rect(blockX, top + 0.23f * lineHeight, widest, rectHeight);
+            item.rect = Rect(blockX, top, widest, item.height);
         }
         top += item.height;
     }
-    upArrow = Rect(blockX - 55, 8, 41, 114);
-    downArrow = Rect(blockX - 55, 475, 41, 114);
+    // Taller than the room between the title and the bottom: the list scrolls, from its first line.
+    scrolling = blockTop < windowTop;
+    scrollBottom = 0;
+    scrollTop = scrolling ? windowTop - blockTop : 0;
+    if (!scrollPlaced) {
+        scrollPlaced = true;
+        scrollOffset = scrollTop;
+    }
+    scrollOffset = std::clamp(scrollOffset, scrollBottom, scrollTop);
+    upArrow = Rect(blockX - 55, windowTop, 41, 60);
+    downArrow = Rect(blockX - 55, windowBottom - 60, 41, 60);
     if (selection < 0) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!items[i].spacer) {
@@ -752,12 +807,27 @@ void ListMenu::Layout()
     SetFocus(true);
 }
 
+float ListMenu::HeaderStripHeight() const
+{
+    Ink ink = LabelInk(game->GetFont(kHeaderFont), header);
+    return std::max(20.0f, ink.bottom - ink.top + 8);
+}
+
+bool ListMenu::ItemShown(const Item& item) const
+{
+    if (item.spacer) {
+        return false;
+    }
+    return !scrolling || (item.rect.y + scrollOffset >= windowTop - 0.5f &&
+                          item.rect.y + item.rect.height + scrollOffset <= windowBottom + 0.5f);
+}
+
 int ListMenu::ItemAt(float px, float py) const
 {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        if (!item.spacer && Rect(item.rect.x, item.rect.y + scrollOffset, item.rect.width, item.rect.height)
-                                .PointIn(px, py)) {
+        if (ItemShown(item) && Rect(item.rect.x, item.rect.y + scrollOffset, item.rect.width, item.rect.height)
+                                   .PointIn(px, py)) {
             return static_cast<int>(i);
         }
     }
@@ -815,11 +885,12 @@ void ListMenu::Update()
         }
     }
     if (scrolling && selection >= 0) {
+        // The selected line scrolls into the window.
         const Rect& rect = items[static_cast<std::size_t>(selection)].rect;
-        if (rect.y + rect.height + scrollOffset > 570) {
+        if (rect.y + rect.height + scrollOffset > windowBottom + 0.5f) {
             scrollDown = true;
             scrollUp = false;
-        } else if (rect.y + scrollOffset < 50) {
+        } else if (rect.y + scrollOffset < windowTop - 0.5f) {
             scrollUp = true;
             scrollDown = false;
         }
@@ -868,39 +939,48 @@ void ListMenu::MouseDown(int mx, int my, int button)
 
 void ListMenu::Draw(Graphics* graphics)
 {
+    using namespace menu_layout;
     if (graphics == nullptr) {
         return;
     }
-    float lineHeight = font != nullptr ? static_cast<float>(font->lineHeight) : 40.0f;
-    float boxTop = blockTop - 10 + scrollOffset;
-    graphics->FillRect(blockX - 10, boxTop, widest + 20, totalHeight + 20, Colour(0, 0, 1, 0.75f));
+    // The box holds the lines shown: all of them, or the window of a scrolling list.
+    const float shownTop = std::max(blockTop + scrollOffset, windowTop);
+    const float shownBottom = std::min(blockTop + totalHeight + scrollOffset, windowBottom);
+    const float boxTop = shownTop - kListMargin;
+    graphics->FillRect(blockX - kListMargin, boxTop, widest + 2 * kListMargin,
+                       shownBottom - shownTop + 2 * kListMargin, Colour(0, 0, 1, 0.75f));
     if (!header.empty()) {
-        graphics->FillRect(blockX - 10, boxTop - 20, widest + 20, 20, Colour(0.5f, 0.5f, 1, 0.75f));
+        graphics->FillRect(blockX - kListMargin, boxTop - headerHeight, widest + 2 * kListMargin, headerHeight,
+                           Colour(0.5f, 0.5f, 1, 0.75f));
         if (Font* headerFont = game->GetFont(kHeaderFont)) {
-            headerFont->DrawText(header.c_str(), blockX - 5, boxTop - 20, Colour(1, 1, 1, 0.65f));
+            // The header's letters centred in its strip.
+            Ink ink = LabelInk(headerFont, header);
+            float textY = boxTop - headerHeight + (headerHeight - (ink.bottom - ink.top)) / 2 - ink.top;
+            headerFont->DrawText(header.c_str(), blockX - 5, textY, Colour(1, 1, 1, 0.65f));
         }
     }
-    float top = blockTop + scrollOffset;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item& item = items[i];
-        if (!item.spacer) {
-            if (static_cast<int>(i) == selection) {
-                graphics->FillRect(item.rect.x - 2, item.rect.y + scrollOffset - 2, item.rect.width + 4,
-                                   item.rect.height + 4, Colour(0.5f, 0.5f, 1, 0.95f));
-            }
-            float textX = blockX;
-            if (item.picture != nullptr) {
-                item.picture->Draw(blockX, top);
-                textX += static_cast<float>(item.picture->width) + 7;
-            } else {
-                textX += 2;
-            }
-            if (font != nullptr) {
-                float textY = top + (item.height - 0.8f * lineHeight) / 2;
-                font->DrawTextShadowed(item.label.c_str(), textX, textY, 2, 2, item.colour, Colour(0, 0, 0, 0.6f));
-            }
+        if (!ItemShown(item)) {
+            continue;
         }
-        top += item.height;
+        const float top = item.rect.y + scrollOffset;
+        if (static_cast<int>(i) == selection) {
+            graphics->FillRect(item.rect.x - 2, top, item.rect.width + 4, item.rect.height,
+                               Colour(0.5f, 0.5f, 1, 0.95f));
+        }
+        float textX = blockX;
+        if (item.picture != nullptr) {
+            item.picture->Draw(blockX, top + (item.height - static_cast<float>(item.picture->height)) / 2);
+            textX += static_cast<float>(item.picture->width) + 7;
+        } else {
+            textX += 2;
+        }
+        if (font != nullptr) {
+            // The letters centred on the line.
+            float textY = top + (item.height - inkHeight) / 2 - inkTop;
+            font->DrawTextShadowed(item.label.c_str(), textX, textY, 2, 2, item.colour, Colour(0, 0, 0, 0.6f));
+        }
     }
 }
 
@@ -1010,21 +1090,6 @@ PracticeMenu::PracticeMenu(GameApp* owner) : ListMenu(owner)
     }
     AddSpacer(10);
     AddItem("PREVIOUS MENU", "BACK", Colour(1, 0.75f, 0.75f));
-    scrolling = true;
-    scrollOffset = 100;
-    scrollTop = 100;
-    scrollBottom = 0;
-}
-
-void PracticeMenu::Layout()
-{
-    ListMenu::Layout();
-    if (!scrollPlaced) {
-        scrollPlaced = true;
-        // The header strip sits 30 pixels above the block; at the upper bound it must be on screen.
-        scrollTop = std::max(100.0f, 30.0f - blockTop);
-        scrollOffset = scrollTop;
-    }
 }
 
 void PracticeMenu::Activate(const std::string& id)

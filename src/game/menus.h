@@ -191,8 +191,11 @@ public:
     void SetHeader(const char* text) { header = text; }
     int SelectedIndex() const { return selection; }
     void Select(int index) { selection = index; }
-    // The item under a screen point (with the scroll offset), or -1.
+    // The item under a screen point (with the scroll offset), or -1; only lines in the window count.
     int ItemAt(float px, float py) const;
+    // The line lies wholly in the window (a scrolling list shows only those).
+    bool ItemShown(const Item& item) const;
+    float HeaderStripHeight() const;
 
     GameApp* game;
     Font* font = nullptr;
@@ -211,6 +214,12 @@ public:
     bool arming = true;
     MenuNavigator navigator;
     float blockX = 0, blockTop = 0;
+    // The lines' window (between the title picture's motto and the bottom), the header strip, and where
+    // the labels' letters lie on a line (their top below the y drawn at, and their height).
+    float windowTop = 0, windowBottom = 0;
+    float headerHeight = 0;
+    float inkTop = 0, inkHeight = 0;
+    bool scrollPlaced = false;
 };
 
 // The practice pause menu: resume, restart, options, quit the race.
@@ -225,10 +234,6 @@ class PracticeMenu : public ListMenu {
 public:
     explicit PracticeMenu(GameApp* owner);
     void Activate(const std::string& id) override;
-    // The list's layout; a list taller than the screen starts scrolled so its header and first race show.
-    void Layout() override;
-
-    bool scrollPlaced = false;
 };
 
 // A notice with a title, a wrapped message and an "OKAY!" button.

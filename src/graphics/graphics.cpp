@@ -954,6 +954,9 @@ void Graphics::LoadSettings()
     if (store.Exists("SafeMode")) {
         safeMode = store.ReadBool("SafeMode", safeMode);
     }
+    if (store.Exists("Reflections")) {
+        reflections = store.ReadBool("Reflections", reflections);
+    }
     store.Close();
 }
 
@@ -968,6 +971,7 @@ void Graphics::SaveSettings()
     store.WriteFloat("Texture Quality", textureQuality);
     store.WriteBool("ColorMode", colorMode16);
     store.WriteBool("SafeMode", safeMode);
+    store.WriteBool("Reflections", reflections);
     store.Close();
 }
 

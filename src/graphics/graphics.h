@@ -297,6 +297,8 @@ public:
     bool has1024x768 = false;
     bool has1280x1024 = false;
     bool safeMode = false;
+    // The "Reflections" setting: balls show a faint mirror image on shiny floors (it needs a stencil buffer).
+    bool reflections = true;
     std::string optionText;
     // The view as last given, before the mirror flip (billboards face the camera with it).
     Matrix4 unmirroredView;

@@ -5,6 +5,7 @@
 // --crash-report FILE the binary is the report process the fault handler starts, and does nothing else.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "crash/crash_reporter.h"
 #include "crash/crash_test_gadget.h"
@@ -34,11 +35,13 @@ int main(int argc, char** argv)
         std::fputs(platform::CommandLineUsage(), stdout);
         return 0;
     }
-    if (options.practice > 0) {
-        std::string why = gApp.RaceUnavailableReason(options.practice);
-        if (!why.empty()) {
-            std::fprintf(stderr, "quorbit: --practice %d: %s\n", options.practice, why.c_str());
-            return 2;
+    for (const auto& [option, race] : {std::pair{"--practice", options.practice}, std::pair{"--timetrial", options.timeTrial}}) {
+        if (race > 0) {
+            std::string why = gApp.RaceUnavailableReason(race);
+            if (!why.empty()) {
+                std::fprintf(stderr, "quorbit: %s %d: %s\n", option, race, why.c_str());
+                return 2;
+            }
         }
     }
     // Before anything starts SDL, which would otherwise take these signals for itself.

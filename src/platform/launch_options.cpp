@@ -37,9 +37,10 @@ const char* CommandLineUsage()
            "  --autopilot        let the computer steer player 1 and print its result\n"
            "  --tournament SKILL start a tournament straight after loading (easy, normal or hard)\n"
            "  --mirror           with --tournament: the mirror tournament\n"
+           "  --timetrial N      start time trial N (1 to 15) straight after loading\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
            "  --screen NAME      open a screen straight after loading, to look at it (highscores,\n"
-           "                     nameentry, hamsters, winner, timeup)\n"
+           "                     nameentry, hamsters, winner, timeup, options, controls, timetrials)\n"
            "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
            "  --crash-report FILE  show the fault report in FILE, nothing else\n"
            "  -TEXTUREDIR        read textures from that folder of the content first\n";
@@ -104,6 +105,12 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                 (!ParseNumber(text, options.practice) || options.practice < 1 || options.practice > kRaceCount)) {
                 fail("--practice needs a race number from 1 to 15, not \"" + std::string(text) + "\"");
             }
+        } else if (arg == "--timetrial") {
+            const char* text = needValue("a race number");
+            if (text != nullptr &&
+                (!ParseNumber(text, options.timeTrial) || options.timeTrial < 1 || options.timeTrial > kRaceCount)) {
+                fail("--timetrial needs a race number from 1 to 15, not \"" + std::string(text) + "\"");
+            }
         } else if (arg == "--players") {
             const char* text = needValue("a number of players");
             if (text != nullptr && (!ParseNumber(text, options.players) || options.players < 1 || options.players > 2)) {
@@ -123,10 +130,11 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             if (text != nullptr) {
                 const std::string_view screen(text);
                 if (screen == "highscores" || screen == "nameentry" || screen == "hamsters" || screen == "winner" ||
-                    screen == "timeup") {
+                    screen == "timeup" || screen == "options" || screen == "controls" || screen == "timetrials") {
                     options.screen = text;
                 } else {
-                    fail("--screen needs highscores, nameentry, hamsters, winner or timeup, not \"" + std::string(text) +
+                    fail("--screen needs highscores, nameentry, hamsters, winner, timeup, options, controls or timetrials, "
+                         "not \"" + std::string(text) +
                          "\"");
                 }
             }

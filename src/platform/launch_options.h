@@ -22,6 +22,7 @@ struct LaunchOptions {
     int players = 1;            // --players N: 1, or 2 for a split screen
     int tournament = -1;        // --tournament SKILL: start a tournament straight away (0 easy, 1 normal, 2 hard)
     bool mirror = false;        // --mirror: that tournament is the mirror tournament
+    int timeTrial = -1;         // --timetrial N: start time trial N (1-15) straight away (-1: no)
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
     std::string screen;         // --screen NAME: open that screen after loading (to look at it)
     bool crashTest = false;     // --crash-test: fault on purpose at the first update

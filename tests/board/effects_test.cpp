@@ -169,3 +169,96 @@ TEST(BoardEffects, ATrailLeavesPuffsThatFadeAwayWithoutTouchingTheSimulationsDic
     for (int tick = 0; tick < 1000; ++tick) board.Update();
     EXPECT_EQ(board.effects.Count(), 0u) << "every puff and bubble has gone";
 }
+
+namespace {
+
+// A game that keeps the volumes the board gives its looping voices.
+class LoopGame : public FakeGame {
+public:
+    int StartLoop(std::string_view sound) override {
+        started.emplace_back(sound);
+        volumes.push_back(0.0f);
+        return static_cast<int>(volumes.size()) - 1;
+    }
+    void SetLoopVolume(int loop, float volume, const Vector3*) override {
+        if (loop >= 0) volumes[static_cast<std::size_t>(loop)] = volume;
+    }
+    void StopLoop(int loop) override {
+        if (loop >= 0) stopped.push_back(loop);
+    }
+    std::vector<std::string> started;
+    std::vector<float> volumes;
+    std::vector<int> stopped;
+};
+
+}  // namespace
+
+TEST(BoardSounds, TheRollingLoopRisesWithGroundSpeedIsSilentInTheAirAndStopsWithTheBoard) {
+    LoopGame game;
+    game.practice = true;
+    {
+        TestBoard board(&game);
+        board.SetLevel(BuildLevel(LevelSpec{}));
+        board.Start();
+        board.PlaceBalls();
+        for (int tick = 0; tick < 2000 && !board.started; ++tick) board.Update();
+        ASSERT_TRUE(board.started);
+        Ball& ball = *board.balls[0];
+        ball.waiting = false;
+        // Rolling ever faster along the strip: the loop's level follows the speed up.
+        std::vector<float> levels;
+        for (int tick = 0; tick < 120; ++tick) {
+            ball.Steer(0.0f, 0.0f, 1.0f);
+            board.Update();
+            board.PresentLoops();
+            if (tick % 30 == 29) levels.push_back(game.volumes.empty() ? 0.0f : game.volumes[0]);
+        }
+        ASSERT_EQ(game.started.size(), 1u);
+        EXPECT_EQ(game.started[0], "sounds\\roll");
+        ASSERT_EQ(levels.size(), 4u);
+        EXPECT_GT(levels[0], 0.0f);
+        EXPECT_GT(levels[1], levels[0]) << "louder as it speeds up";
+        // Lifted high above the course it falls through the air: the loop fades to nothing.
+        ball.position.y += 2000.0f;
+        for (int tick = 0; tick < 60; ++tick) {
+            board.Update();
+            board.PresentLoops();
+        }
+        EXPECT_LT(game.volumes[0], 0.02f);
+        EXPECT_TRUE(game.stopped.empty());
+    }
+    EXPECT_EQ(game.stopped.size(), 1u) << "the board's end stops its loop";
+}
+
+namespace {
+
+class ReflectionBoard : public GraphicsFixture {};
+
+}  // namespace
+
+TEST_F(ReflectionBoard, MirrorImagesNeedAShinyFloorTheSettingAndAStencil) {
+    MakeGraphics(800, 600);
+    class DrawnGame : public FakeGame {
+    public:
+        Graphics* GetGraphics() override { return graphics; }
+        Graphics* graphics = nullptr;
+    };
+    struct Case {
+        bool shiny, setting, stencil, want;
+    };
+    const Case cases[] = {
+        {true, true, true, true},
+        {false, true, true, false},
+        {true, false, true, false},
+        {true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        DrawnGame game;
+        game.graphics = graphics.get();
+        graphics->reflections = c.setting;
+        graphics->hasStencil = c.stencil;
+        TestBoard board(&game);
+        board.shinyFloor = c.shiny;
+        EXPECT_EQ(board.Reflections(), c.want) << c.shiny << c.setting << c.stencil;
+    }
+}

@@ -31,6 +31,10 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
     EXPECT_FALSE(o.help);
     EXPECT_EQ(o.commandLine, "-textures\\hi word");
     EXPECT_TRUE(Parse({"--help"}).help);
+    platform::LaunchOptions trial = Parse({"--timetrial", "15", "--screen", "controls"});
+    EXPECT_EQ(trial.error, "");
+    EXPECT_EQ(trial.timeTrial, 15);
+    EXPECT_EQ(trial.screen, "controls");
 
     platform::LaunchOptions none = Parse({});
     EXPECT_EQ(none.error, "");
@@ -47,7 +51,7 @@ TEST(LaunchOptionsTest, MalformedValuesAreErrors)
         {"--practice", ""}, {"--data"}, {"--screenshot"}, {"--seed", "99999999999"},
         // An option we do not have, and values outside what the game has.
         {"--unknown"}, {"--fullscreen"}, {"--practice", "0"}, {"--practice", "16"}, {"--players", "3"},
-        {"--players", "0"},
+        {"--players", "0"}, {"--timetrial", "0"}, {"--timetrial", "16"}, {"--screen", "tournament"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(Parse(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
@@ -58,7 +62,7 @@ TEST(LaunchOptionsTest, TheHelpHasOneLinePerOption)
 {
     const std::string usage = platform::CommandLineUsage();
     for (const char* option : {"--help", "--data DIR", "--windowed", "--headless", "--frames N", "--seed N",
-                               "--practice N", "--players N", "--autopilot", "--screenshot FILE"}) {
+                               "--practice N", "--players N", "--autopilot", "--screenshot FILE", "--timetrial N"}) {
         std::size_t at = usage.find(std::string("\n  ") + option + " ");
         EXPECT_NE(at, std::string::npos) << option;
     }

@@ -65,7 +65,7 @@ Image Caption(Typeface& typeface, std::string_view text, int width, int height, 
 }
 
 void Button(Image& image, Typeface& typeface, float x, float y, float width, float height, std::string_view label,
-            Color base)
+            Color base, float labelLeft)
 {
     const float inset = std::min(6.0f, std::min(width, height) * 0.08f);
     const float radius = (height - 2 * inset) / 2;
@@ -91,9 +91,9 @@ void Button(Image& image, Typeface& typeface, float x, float y, float width, flo
     text.shadowDrop = small ? 0 : 2;
     text.shadow.a = small ? 0 : text.shadow.a;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        DrawText(image, typeface, lines[i], text, x + width / 2,
+        DrawText(image, typeface, lines[i], text, x + (width + labelLeft) / 2,
                  y + inset + lineHeight * (static_cast<float>(i) + 0.5f), Align::Centre,
-                 width - 2 * inset - (small ? 6 : 10), lineHeight + (small ? 3 : 2));
+                 width - labelLeft - 2 * inset - (small ? 6 : 10), lineHeight + (small ? 3 : 2));
     }
 }
 

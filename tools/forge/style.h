@@ -41,9 +41,10 @@ TextStyle Coloured(int size, Color top, Color bottom);
 // A transparent caption picture of exactly width x height with the text fit inside.
 Image Caption(Typeface& typeface, std::string_view text, int width, int height, const TextStyle& style);
 
-// A labelled pill button filling the rectangle (inset by a few pixels).
+// A labelled pill button filling the rectangle (inset by a few pixels). The label is centred in the part of
+// the button from labelLeft pixels off its left edge (room for an icon there).
 void Button(Image& image, Typeface& typeface, float x, float y, float width, float height, std::string_view label,
-            Color base);
+            Color base, float labelLeft = 0);
 
 // Full-screen sky backdrop with soft bubbles and a few stars.
 void SkyBackdrop(Image& image, unsigned seed, Color top = kSkyTop, Color bottom = kSkyBottom);

@@ -23,7 +23,8 @@ struct Label {
 // A menu panel of w x h whose top-left sits at origin on the screen, with a
 // button for each region.
 Image MenuPanel(Typeface& typeface, int width, int height, layout::Point origin, const char* title,
-                std::span<const layout::Region> regions, std::span<const Label> labels, Color base)
+                std::span<const layout::Region> regions, std::span<const Label> labels, Color base,
+                const layout::Region* lock = nullptr)
 {
     Image image(width, height);
     Panel(image, 8, 8, static_cast<float>(width) - 16, static_cast<float>(height) - 16, base, 34, 5);
@@ -35,7 +36,11 @@ Image MenuPanel(Typeface& typeface, int width, int height, layout::Point origin,
     }
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const layout::Region& r = regions[i];
-        Button(image, typeface, r.x - origin.x, r.y - origin.y, r.width, r.height, labels[i].text, labels[i].colour);
+        // A lock inside this button keeps its label to the right of it.
+        const bool locked = lock != nullptr && lock->x >= r.x && lock->x + lock->width <= r.x + r.width &&
+                            lock->y >= r.y && lock->y + lock->height <= r.y + r.height;
+        Button(image, typeface, r.x - origin.x, r.y - origin.y, r.width, r.height, labels[i].text, labels[i].colour,
+               locked ? lock->x + lock->width - r.x : 0);
     }
     return image;
 }
@@ -74,11 +79,12 @@ void MainMenus(ContentSink& sink)
                                            {"BACK", kQuit},
                                            {"PRACTICE", Hex(0x35C9B5)}}};
         Image image = MenuPanel(typeface, 372, 307, layout::kGameMenuBackground, "LET'S PLAY",
-                                layout::kGameMenuRegions, labels, Hex(0x2B7FE0));
+                                layout::kGameMenuRegions, labels, Hex(0x2B7FE0),
+                                locked ? &layout::kGameMenuLock : nullptr);
         if (locked) {
-            const layout::Region& mirror = layout::kGameMenuRegions[1];
-            image.Draw(Lock(34), static_cast<int>(mirror.x - layout::kGameMenuBackground.x - 14),
-                       static_cast<int>(mirror.y - layout::kGameMenuBackground.y + 2));
+            const layout::Region& lock = layout::kGameMenuLock;
+            image.Draw(Lock(lock.width), static_cast<int>(lock.x - layout::kGameMenuBackground.x),
+                       static_cast<int>(lock.y - layout::kGameMenuBackground.y));
         }
         sink.WritePicture(locked ? "textures\\gamemenu_locked.png" : "textures\\gamemenu.png", image);
     }

@@ -296,11 +296,13 @@ Image Caret(int size)
 // (the game mirrors it for the right-hand side).
 Image MenuSelect()
 {
+    // The shape with its outline stays inside the layout's marker box (menu_layout::kMarkerShape), the point
+    // towards +x: centred beside a region, the marker then ends short of it.
     Image image(128, 128);
-    const Shape pointer = Union(Circle(54, 64, 30), Polygon({66, 38, 112, 64, 66, 90}));
+    const Shape pointer = Union(Circle(34, 64, 19), Polygon({44, 49, 61, 64, 44, 79}));
     image.FillShape(Grow(pointer, 5), kNavy);
-    image.FillShape(pointer, Vertical(Hex(0xFFF58A), Hex(0xFF8A1E), 34, 94));
-    image.FillShape(Ellipse(46, 50, 14, 8), Hex(0xFFFFFF, 0.7f));
+    image.FillShape(pointer, Vertical(Hex(0xFFF58A), Hex(0xFF8A1E), 45, 83));
+    image.FillShape(Ellipse(29, 55, 9, 5), Hex(0xFFFFFF, 0.7f));
     return image;
 }
 
