@@ -410,7 +410,12 @@ void Ball::Update() {
     push = Vector3();
     // 19. - 21.
     TurnHamster();
-    depthKey = static_cast<int>(DistanceSquared(position.x, position.y, position.z, 100000.0f, 100000.0f, -100000.0f));
+    // The drawing order key: farther from the far corner (100000, 100000, -100000) is drawn first. The
+    // squared distance from there (some 3e10 anywhere on a course) does not fit an int, so the distance
+    // itself, which orders the balls the same way, is the key.
+    const double cornerDistance = std::sqrt(static_cast<double>(
+        DistanceSquared(position.x, position.y, position.z, 100000.0f, 100000.0f, -100000.0f)));
+    depthKey = std::isfinite(cornerDistance) ? static_cast<int>(std::min(cornerDistance, 2147483647.0)) : 2147483647;
     if (!shard) {
         LeanHamster();
     }

@@ -139,6 +139,19 @@ public:
     Mesh* HamsterMesh(int character, int frame) override;
     MeshWorld* LevelWorld() override { return world.get(); }
     int BoardTicks() const override { return tickCount; }
+
+    // Split screen (two views side by side): the divider between them, the clock at the bottom where it
+    // covers neither view's way ahead (the upper part of each view, where the course runs on), and for
+    // the first seconds of a race a line in each view naming the controller that steers it.
+    static constexpr int kControllerLabelTicks = 88 * 4;
+    struct SplitHud {
+        float dividerX, dividerWidth;     // the divider, the full height of the screen
+        float clockCentre, clockTop;      // DrawClock's place; the clock spans 180 x 115 below clockTop
+        float labelY;                     // the controller lines' top, one centred in each view
+    };
+    static constexpr SplitHud kSplitHud{399.0f, 2.0f, 400.0f, 485.0f, 400.0f};
+    // The controller line of each player's view ("PLAYER 1: KEYBOARD"), while they are shown; empty after.
+    std::vector<std::string> ControllerLabels() const;
     bool ShowsMessages() const override { return IsTournament(); }
     int SplitViews() const override { return playerCount == 2 ? 2 : 1; }
     // Mirror images show on a level with a shiny floor when the player's setting allows and the device has
@@ -267,7 +280,7 @@ protected:
     void CreateSigns();
     void CreateFactoryObjects();
     void DrawView(Graphics* graphics, Ball* ball);
-    void DrawClock(Graphics* graphics, float cx, int clock);
+    void DrawClock(Graphics* graphics, float cx, int clock, float top = 0.0f);
     void SetTrace(const char* text);
 
     // The projection of a screen offset onto the steering plane, for ControlVector: the screen directions

@@ -172,11 +172,11 @@ void Board::DrawWorldLate(Graphics* graphics) {
     }
 }
 
-void Board::DrawClock(Graphics* graphics, float cx, int clock) {
+void Board::DrawClock(Graphics* graphics, float cx, int clock, float top) {
     (void)graphics;
     const float alpha = hudAlpha;
     if (Sprite* blot = game->FindSprite("timerblot.png")) {
-        blot->DrawInRect(cx - 88.0f, 10.0f, 180.0f, 105.0f, ToColour(colors.clock, alpha));
+        blot->DrawInRect(cx - 88.0f, top + 10.0f, 180.0f, 105.0f, ToColour(colors.clock, alpha));
     }
     Colour main(1.0f, 1.0f, 1.0f, alpha);
     if (!IsSingleRace() && ((clock < 1100 && blinker50.state) || clock < 600)) {
@@ -192,22 +192,52 @@ void Board::DrawClock(Graphics* graphics, float cx, int clock) {
         {0.0f, 360.0f, false, 30.0f, 3.0f, ToColour(colors.shadow, alpha), 0.0f},
     };
     if (Font* big = game->FindFont("fonts\\myriadpro70bold")) {
-        Outlined(cx + 38.0f, 0.0f, rings, 3, main,
+        Outlined(cx + 38.0f, top, rings, 3, main,
                  [&](float px, float py, const Colour& c) { big->DrawTextRight(seconds, px, py, c); });
     }
     if (Font* small = game->FindFont("fonts\\myriadpro35bold")) {
-        Outlined(cx + 38.0f, 47.0f, rings, 3, main,
+        Outlined(cx + 38.0f, top + 47.0f, rings, 3, main,
                  [&](float px, float py, const Colour& c) { small->DrawText(tenths, px, py, c); });
     }
 }
 
+std::vector<std::string> Board::ControllerLabels() const {
+    std::vector<std::string> labels;
+    if (playerCount < 2 || tickCount >= kControllerLabelTicks) {
+        return labels;
+    }
+    for (const PlayerSlot* player : players) {
+        std::string name = game->ControllerName(player->controller);
+        labels.push_back("PLAYER " + std::to_string(player->index + 1) + (name.empty() ? "" : ": " + name));
+    }
+    return labels;
+}
+
 void Board::DrawTopHud(Graphics* graphics) {
-    if (currentBall != nullptr) {
-        if (IsParty() && IsSingleRace()) {
-            graphics->FillRect(399.0f, 0.0f, 2.0f, 600.0f, Colour(0.0f, 0.0f, 0.0f, 1.0f));
+    const bool split = playerCount == 2;
+    if (split) {
+        graphics->FillRect(kSplitHud.dividerX, 0.0f, kSplitHud.dividerWidth, 600.0f, Colour(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    if (currentBall != nullptr && !(IsParty() && IsSingleRace())) {
+        const int index = std::clamp(currentBall->playerIndex, 0, 3);
+        if (split) {
+            DrawClock(graphics, kSplitHud.clockCentre, game->Slot(index).clock, kSplitHud.clockTop);
         } else {
-            const int index = std::clamp(currentBall->playerIndex, 0, 3);
             DrawClock(graphics, 400.0f, game->Slot(index).clock);
+        }
+    }
+    if (split) {
+        const std::vector<std::string> labels = ControllerLabels();
+        if (Font* font = game->FindFont("fonts\\myriadpro21bold")) {
+            // Fading out over the last second it is shown.
+            const float alpha = std::min(1.0f, static_cast<float>(kControllerLabelTicks - tickCount) / 88.0f);
+            for (std::size_t i = 0; i < labels.size() && i < 2; ++i) {
+                const float centre = i == 0 ? 200.0f : 600.0f;
+                font->DrawTextShadowedCentred(labels[i].c_str(), centre, kSplitHud.labelY, 2.0f, 2.0f,
+                                              ToColour(kPlayerColours[static_cast<std::size_t>(
+                                                           std::clamp(players[i]->index, 0, 3))], alpha),
+                                              Colour(0.0f, 0.0f, 0.0f, 0.8f * alpha));
+            }
         }
     }
     for (const auto& overlay : overlays) {

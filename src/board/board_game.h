@@ -8,6 +8,7 @@
 // PlayerSlot is the per-player record of the game; the board reads and writes the fields listed here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "math/vector3.h"
@@ -127,6 +128,8 @@ public:
     // --- controllers
     // Controller 0 - 3's steering input now.
     virtual SteerReading ReadSteer(int controller) = 0;
+    // What controller 0 - 3 is, as the player knows it ("KEYBOARD", "MOUSE/TRACKBALL", ...); "" for none.
+    virtual std::string ControllerName(int controller) const { (void)controller; return ""; }
 
     // --- resources (null when missing: nothing is drawn)
     virtual Graphics* GetGraphics() = 0;

@@ -1222,6 +1222,18 @@ void GameApp::SetBestTime(int raceNumber, int hundredths)
     }
 }
 
+std::string GameApp::ControllerName(int controller) const
+{
+    if (controller < 0 || controller >= kControllers || controllers[static_cast<std::size_t>(controller)] == nullptr) {
+        return "";
+    }
+    std::string name = controllers[static_cast<std::size_t>(controller)]->Name();
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
 SteerReading GameApp::ReadSteer(int controller)
 {
     SteerReading reading;

@@ -201,6 +201,7 @@ public:
     int BestTime(int raceNumber) const override;
     void SetBestTime(int raceNumber, int hundredths) override;
     SteerReading ReadSteer(int controller) override;
+    std::string ControllerName(int controller) const override;
     Graphics* GetGraphics() override { return Gfx(); }
     Mesh* FindMesh(std::string_view name) override;
     Sprite* FindSprite(std::string_view name) override;

@@ -116,6 +116,20 @@ TEST(BallMotion, SteeringOnFlatGroundReachesTheSpeedCapWhileAFasterBallKeepsItsS
     EXPECT_GT(launched->body.velocity.z, 0.5f);
 }
 
+// The drawing order key grows with the distance from the far corner (100000, 100000, -100000), for balls
+// anywhere on a course (where the squared distance would not fit the key).
+TEST(BallMotion, TheDepthKeyOrdersBallsByTheirDistanceFromTheFarCorner) {
+    FakeHost host;
+    host.level.ComputeBoxes();
+    auto nearer = PlayerBall(host, 0, {5000, 0, -5000});
+    auto middle = PlayerBall(host, 1, {0, 0, 0});
+    auto farther = PlayerBall(host, 2, {-8000, -100, 6000});
+    for (Ball* ball : {nearer.get(), middle.get(), farther.get()}) ball->Update();
+    EXPECT_LT(nearer->depthKey, middle->depthKey);
+    EXPECT_LT(middle->depthKey, farther->depthKey);
+    EXPECT_GT(nearer->depthKey, 0);
+}
+
 TEST(BallMotion, UphillHalvesTheGravityFactorAndDownhillGrowsIt) {
     struct Case {
         std::string name;

@@ -40,6 +40,10 @@ public:
     void SetFlag(std::string_view name) override { flags.insert(std::string(name)); }
     int MedalsEarned(int) const override { return medals; }
     SteerReading ReadSteer(int controller) override { return steer[static_cast<std::size_t>(controller)]; }
+    std::string ControllerName(int controller) const override {
+        static const char* const kNames[4] = {"KEYBOARD", "MOUSE/TRACKBALL", "JOYSTICK 1", "JOYSTICK 2"};
+        return controller >= 0 && controller < 4 ? kNames[controller] : "";
+    }
     void ShowTextureImage(std::string_view shared, std::string_view image) override {
         shown[std::string(shared)] = std::string(image);
         ++textureSwaps;

@@ -517,4 +517,52 @@ TEST(GeneratedContent, BallsDroppedOnTheStartsAndSafeSpotsOfEveryLevelLandOnTheC
     }
 }
 
+// Every vertex of the objects of a name, from every cell of the world.
+void CollectObjectVertices(const meshfile::WorldFile& world, const meshfile::WorldFileNode& node, const std::string& name,
+                           std::vector<meshfile::MeshVertex>& out)
+{
+    for (const auto& object : node.objects) {
+        if (object.name != name) continue;
+        for (const auto& strip : object.strips)
+            for (int i = 0; i < strip.triangleCount + 2; ++i)
+                out.push_back(world.vertices.at(static_cast<std::size_t>(strip.firstVertex + i)));
+    }
+    for (const auto& child : node.children) CollectObjectVertices(world, child, name, out);
+}
+
+TEST(GeneratedContent, TheGoalWordReadsUprightAndUnstretchedToABallArriving)
+{
+    // The goal pad's top shows the picture whole: its top edge away from the ball coming along the route's
+    // last leg, its left edge on the ball's left, and its square picture on a square face.
+    const auto world = meshfile::ReadWorldFile(ReadGameFile("levels\\level1.meshworld"));
+    ASSERT_TRUE(world) << "build the content first";
+    std::vector<meshfile::MeshVertex> goal;
+    CollectObjectVertices(*world, world->root, "N:GOAL", goal);
+    ASSERT_FALSE(goal.empty());
+    float top = -1e9f;
+    for (const auto& v : goal) top = std::max(top, v.y);
+    // The corners of the top face by their picture coordinates.
+    const meshfile::MeshVertex* corner[2][2] = {};
+    for (const auto& v : goal) {
+        if (v.y < top - 0.01f) continue;
+        const int u = v.u > 0.5f ? 1 : 0, w = v.v > 0.5f ? 1 : 0;
+        if (std::fabs(v.u - static_cast<float>(u)) < 0.01f && std::fabs(v.v - static_cast<float>(w)) < 0.01f) corner[u][w] = &v;
+    }
+    ASSERT_TRUE(corner[0][0] && corner[1][0] && corner[0][1]) << "the top face spans the whole picture";
+    const P3 origin = Pos(*corner[0][0]);
+    const P3 across = Pos(*corner[1][0]) - origin;  // the picture's left-to-right
+    const P3 down = Pos(*corner[0][1]) - origin;    // the picture's top-to-bottom
+    const meshfile::WorldFilePath* route = nullptr;
+    for (const auto& path : world->paths)
+        if (path.name == "ROUTE") route = &path;
+    ASSERT_TRUE(route && route->points.size() >= 2);
+    const auto& a = route->points[route->points.size() - 2];
+    const auto& b = route->points.back();
+    const P3 forward = Normalised({b[0] - a[0], 0, b[2] - a[2]});
+    const P3 right{forward.z, 0, -forward.x};  // left-handed, y up
+    EXPECT_LT(Dot(Normalised(down), forward), -0.95f) << "the picture's top lies ahead, its bottom toward the ball";
+    EXPECT_GT(Dot(Normalised(across), right), 0.95f) << "the word runs left to right as the ball sees it";
+    EXPECT_NEAR(Length(across) / Length(down), 1.0f, 0.05f) << "the square picture is not stretched";
+}
+
 }  // namespace

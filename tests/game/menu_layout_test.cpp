@@ -64,6 +64,15 @@ TEST(MenuLayout, RegionsLieOnTheScreenAndApart)
     }
 }
 
+TEST(MenuLayout, TheControlsPageRowLiesApartFromTheKeyRows)
+{
+    const Box page = BoxOf(menu_layout::kRemapPageRegion);
+    EXPECT_TRUE(OnScreen(page));
+    for (std::size_t i = 0; i < menu_layout::kRemapRegions.size(); ++i) {
+        EXPECT_FALSE(Overlap(page, BoxOf(menu_layout::kRemapRegions[i]))) << "controls row " << i;
+    }
+}
+
 TEST(MenuLayout, MarkersStayOnTheScreenAndOffEveryRegion)
 {
     for (const Table& table : kTables) {

@@ -172,7 +172,7 @@ TEST(VectorFunctions, ProjectAndUnproject) {
     // A 90 degree, 4:3 camera at the origin looking down +Z, viewport 800 x 600 at (0, 0).
     const ScreenViewport viewport{0, 0, 800, 600, 0.0f, 1.0f};
     const Matrix4 projection = MatrixPerspectiveFovLH(kHalfPi, 4.0f / 3.0f, 1.0f, 100.0f);
-    const Matrix4 identity;
+    const Matrix4 identity{};
 
     struct Case {
         Vector3 world;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -36,14 +37,21 @@ public:
             _exit(127);
         }
         close(pipeEnds[1]);
-        char number[16] = {};
-        ssize_t got = pid_ > 0 ? read(pipeEnds[0], number, sizeof number - 1) : -1;
-        close(pipeEnds[0]);
-        if (got > 0) {
-            display_ = ":" + std::string(number, static_cast<std::size_t>(got));
-            while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' ')) {
-                display_.pop_back();
+        // The server writes its display number and a line feed once it listens.
+        std::string number;
+        for (char c = 0; pid_ > 0 && number.size() < 12;) {
+            ssize_t got = read(pipeEnds[0], &c, 1);
+            if (got < 0 && errno == EINTR) {
+                continue;
             }
+            if (got <= 0 || c == '\n') {
+                break;
+            }
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
         }
     }
     ~BareXServer()

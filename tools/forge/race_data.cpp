@@ -31,7 +31,9 @@ struct RaceTimesRow {
 constexpr std::optional<RaceTimes> kNotTimed = std::nullopt;
 
 const RaceTimesRow kRaceTimes[] = {
-    // 1 Warm-Up: the autopilot rolls its route at full keyboard force without a fall in 34.5 s.
+    // 1 Warm-Up: the autopilot rolls its route at full keyboard force without a fall in 34.6 s ("finished 1
+    // 3456" from --headless --practice 1 --autopilot, the same for every seed); a fall off an open edge costs a
+    // respawn at the last safe spot, which TIME leaves room for several times over.
     {1, RaceTimes{90, 42, 33, 38, 45, 55, -1}},
     // 2 Beginner
     {2, kNotTimed},

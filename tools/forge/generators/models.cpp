@@ -183,9 +183,9 @@ void Hamster(ContentSink& sink, const char* name, const Pose& pose)
     for (int side = -1; side <= 1; side += 2) {
         const float s = static_cast<float>(side);
         const Xform ear = Xform::Scale(1, 1, 0.35f).Then(Xform::RotateZ(-28 * s)).Then(Xform::RotateY(-30 * s));
-        AddSphere(ears, {4.3f, 4.8f, 4.3f}, 10, 8, Placed(ear.Then(on({8.0f * s, 6.2f, -8.0f}))));
+        AddSphere(ears, {4.3f, 4.8f, 4.3f}, 10, 8, Placed(ear.Then(on({7.4f * s, 7.4f, -10.0f}))));
         AddSphere(innerEars, {2.7f, 3.1f, 2.7f}, 8, 6,
-                  Placed(ear.Then(on({8.0f * s - 0.5f * s, 6.2f, -9.4f}))));
+                  Placed(ear.Then(on({7.4f * s - 0.5f * s, 7.4f, -11.4f}))));
     }
     // Eyes: dark beads on the front of the head, each with a white glint.
     for (int side = -1; side <= 1; side += 2) {

@@ -115,7 +115,15 @@ void StartPad(Assembly& shape, Part& top, float x0, float x1, float z0, float z1
 void FinishPad(Assembly& shape, Part& top, Part& goal, Part& arch, const FinishSpec& f, const Mapping& tile)
 {
     Pad(shape, top, f.x0, f.x1, f.z0, f.z1, f.y, true, true, true, tile);
+    const std::size_t first = goal.faces.size();
     AddBox(goal, {-f.goalHalfWidth, f.y, f.goalZ0}, {f.goalHalfWidth, f.y + 4, f.goalZ1}, {0, 1, 1});
+    // The picture lies on the tile as a ball arriving along +z reads it: its top edge at the far end (z1), its
+    // left edge on the ball's left (-x); the sides take the picture's edges.
+    for (std::size_t i = first; i < goal.faces.size(); ++i)
+        for (auto& v : goal.faces[i]) {
+            v.u = std::clamp((v.x + f.goalHalfWidth) / (2 * f.goalHalfWidth), 0.0f, 1.0f);
+            v.v = std::clamp((f.goalZ1 - v.z) / (f.goalZ1 - f.goalZ0), 0.0f, 1.0f);
+        }
     SurfaceOptions place;
     place.place = Xform::RotateX(90).Then(Xform::Translate({0, f.y, f.goalZ0}));
     AddTorus(arch, f.archRadius, 16, 40, 10, place);

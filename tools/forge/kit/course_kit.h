@@ -54,8 +54,9 @@ void Pad(Assembly& shape, Part& top, float x0, float x1, float z0, float z1, flo
          bool backWall, const Mapping& tile);
 // The start pad: walled at the sides and, behind the start (z0), by a wall across.
 void StartPad(Assembly& shape, Part& top, float x0, float x1, float z0, float z1, float y, const Mapping& tile);
-// The finish pad, walled on three sides, with the goal tile (a box 4 high textured edge to edge) and an arch of
-// the given radius standing at the goal's near edge.
+// The finish pad, walled on three sides, with the goal tile (a box 4 high textured edge to edge, the picture's
+// top at the far end and its left on the left of a ball arriving along +z; make the tile square to keep a square
+// picture unstretched) and an arch of the given radius standing at the goal's near edge.
 struct FinishSpec {
     float x0, x1, z0, z1, y;
     float goalHalfWidth, goalZ0, goalZ1;
