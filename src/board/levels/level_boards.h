@@ -25,3 +25,5 @@ std::unique_ptr<Board> MakePlainRaceBoard(BoardGame* game, const RaceInfo& row);
 std::unique_ptr<Board> MakeBeginnerBoard(BoardGame* game, const RaceInfo& row);
 // 3 Intermediate (levels/intermediate.cpp)
 std::unique_ptr<Board> MakeIntermediateBoard(BoardGame* game, const RaceInfo& row);
+// 5 Tower (levels/tower.cpp)
+std::unique_ptr<Board> MakeTowerBoard(BoardGame* game, const RaceInfo& row);
