@@ -220,6 +220,19 @@ int main(int argc, char** argv) {
                         drawn / total);
             std::printf("  drawing alone       %.1f frames per second; %d draw calls in the last frame\n",
                         drawn / drawSeconds, graphics.RefreshCounters());
+            // What each pass costs, measured on frames of their own (measuring waits for the driver at every
+            // pass boundary, which the frames above must not pay).
+            graphics.Device()->EnableProfile(true);
+            for (int i = 0; i < 60; ++i) {
+                board->Update();
+                graphics.BeginScene();
+                graphics.ClearToFogColour();
+                board->Draw(&graphics);
+                graphics.EndScene();
+                graphics.Present(true);
+            }
+            graphics.Device()->EnableProfile(false);
+            std::fputs(platform::FormatProfile(graphics.Device()->Profile()).c_str(), stdout);
             if (!png.empty() && !graphics.SaveScreenshot(png)) status = 1;
         }
     }

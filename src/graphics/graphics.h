@@ -161,6 +161,12 @@ public:
     void SetOptionText(const char* text) override;
     Graphics* DrawTarget() override { return this; }
     bool SaveScreenshot(const char* path) override { return path != nullptr && SaveScreenshot(std::string(path)); }
+    void MeasureNextFrame(bool on) override
+    {
+        if (device_) {
+            device_->EnableProfile(on);
+        }
+    }
     AppDisplayFacts DisplayFacts() const override;
 
     // The device used when Initialize runs; by default the GL device on the window, or the null device
@@ -230,6 +236,13 @@ public:
 
     // --- access
     platform::GpuDevice* Device() const { return device_.get(); }
+    // Names the part of the frame drawn from here on, for the frame profile (nothing while it is off).
+    void BeginPass(platform::FramePass pass)
+    {
+        if (device_) {
+            device_->BeginPass(pass);
+        }
+    }
     App* GetApp() const { return app; }
     // Brings stateChanges and drawCalls up to date with the device and returns drawCalls.
     int RefreshCounters();

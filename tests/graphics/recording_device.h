@@ -131,6 +131,9 @@ public:
     platform::DisplayMode DesktopMode() const override { return inner_->DesktopMode(); }
     platform::GpuCounters FrameCounters() const override { return inner_->FrameCounters(); }
     platform::GpuCounters TotalCounters() const override { return inner_->TotalCounters(); }
+    void EnableProfile(bool on) override { inner_->EnableProfile(on); }
+    void BeginPass(platform::FramePass pass) override { inner_->BeginPass(pass); }
+    platform::ProfileFigures Profile() const override { return inner_->Profile(); }
 
 private:
     std::unique_ptr<platform::GpuDevice> inner_;

@@ -332,6 +332,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     glDeleteVertexArrays(3, vertexArrays_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteSamplers(1, &sampler_);
+    if (pixelQuery_ != 0) glDeleteQueries(1, &pixelQuery_);
     DestroyTarget();
     SDL_GL_DeleteContext(context_);
   }
@@ -410,6 +411,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
 
   bool Present() override {
     FlushPending();
+    BeginPass(FramePass::Scale);
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -425,6 +427,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
                         GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
+    EndProfiledFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glEnable(GL_SCISSOR_TEST);
     Mark(gpu_detail::DirtyRaster | gpu_detail::DirtyViewport);
@@ -566,6 +569,21 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
   }
 
   void BeforeChange() override { FlushPending(); }
+
+  void WaitForWork() override {
+    FlushPending();
+    glFinish();
+  }
+  void StartPixelCount() override {
+    if (pixelQuery_ == 0) glGenQueries(1, &pixelQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, pixelQuery_);
+  }
+  std::int64_t StopPixelCount() override {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLint64 samples = 0;
+    glGetQueryObjecti64v(pixelQuery_, GL_QUERY_RESULT, &samples);
+    return samples;
+  }
 
   void Forget(const void* resource) override {
     if (texture_ == resource) texture_ = nullptr;
@@ -781,6 +799,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     if (program != currentProgram_) {
       glUseProgram(program->id);
       currentProgram_ = program;
+      CountProgramSwitch();
     }
     UploadUniforms(*program, screen);
     return true;
@@ -854,6 +873,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
   GLuint streamBuffer_ = 0;
   std::size_t streamOffset_ = 0;
   GLuint sampler_ = 0;
+  GLuint pixelQuery_ = 0;
   bool appliedScreenSpace_ = false;
   std::vector<std::uint8_t> batch_;
   VertexFormat batchFormat_ = VertexFormat::PositionNormalTex;

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -225,7 +226,31 @@ struct GpuCounters {
   std::int64_t stateChanges = 0;
   std::int64_t triangles = 0;
   std::int64_t submitted = 0;
+  std::int64_t programSwitches = 0;  // shader programs made current (GL backend)
 };
+
+// The parts of a frame the profile tells apart. Other is whatever is drawn
+// outside a named pass (menus, loading screen); Scale is the final scaling
+// of the render target onto the window.
+enum class FramePass : std::uint8_t { Other, World, Shadows, Balls, Late, Hud, Scale };
+inline constexpr int kFramePassCount = 7;
+const char* FramePassName(FramePass pass);
+
+// What the passes cost, summed over the frames profiled. Time is the CPU
+// time the device spent until the pass's work was done (the profile waits
+// for the driver at each pass boundary, so a pass is charged its own
+// pixels); pixels counts the samples that passed the depth test.
+struct PassFigures {
+  double milliseconds = 0;
+  std::int64_t drawCalls = 0, stateChanges = 0, programSwitches = 0, pixels = 0;
+};
+struct ProfileFigures {
+  std::int64_t frames = 0;
+  std::array<PassFigures, kFramePassCount> passes{};
+};
+// The figures as a table: one line per pass that was drawn, per frame
+// measured (milliseconds, draws, state changes, program switches, pixels).
+std::string FormatProfile(const ProfileFigures& figures);
 
 // ------------------------------------------------------------ resources
 
@@ -409,6 +434,13 @@ class GpuDevice {
   // Counters since the last BeginScene, and since creation.
   virtual GpuCounters FrameCounters() const = 0;
   virtual GpuCounters TotalCounters() const = 0;
+
+  // --- profile (off unless enabled; while on, every pass boundary waits
+  // for the driver, so a profiled frame is slower than a plain one)
+  virtual void EnableProfile(bool on) = 0;
+  // Starts the named pass; the one before it ends. BeginScene starts Other.
+  virtual void BeginPass(FramePass pass) = 0;
+  virtual ProfileFigures Profile() const = 0;
 };
 
 // OpenGL 3.3 core device on a window made with SDL_WINDOW_OPENGL (the
