@@ -201,6 +201,8 @@ public:
     void SetFog(float start, float end);
     void SetFogColour(std::uint32_t packedColour);
     void SetFogEnabled(bool on, bool remember = true);
+    // Alpha testing: while on, pixels whose alpha is below reference (0 - 255) are not drawn (chains, fences).
+    void SetAlphaTest(bool on, int reference = 128);
     void SetAmbient(std::uint32_t packedColour);
     void SetAmbient(float r, float g, float b);
     void SetLight(int slotIndex, Light* light);

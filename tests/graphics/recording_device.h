@@ -47,6 +47,8 @@ public:
     void SetFillMode(platform::FillMode m) override { inner_->SetFillMode(m); }
     void SetDepthTest(bool on) override { inner_->SetDepthTest(on); }
     void SetDepthWrite(bool on) override { inner_->SetDepthWrite(on); }
+    void SetAlphaTest(bool on) override { inner_->SetAlphaTest(on); }
+    void SetAlphaRef(std::uint8_t ref) override { inner_->SetAlphaRef(ref); }
     void SetDepthFunc(platform::CompareFunc f) override { inner_->SetDepthFunc(f); }
     void SetStencilTest(bool on) override { inner_->SetStencilTest(on); }
     void SetStencilFunc(platform::CompareFunc f) override { inner_->SetStencilFunc(f); }

@@ -53,6 +53,8 @@ class DeviceBase : public GpuDevice {
   void SetFillMode(FillMode mode) override;
   void SetDepthTest(bool on) override;
   void SetDepthWrite(bool on) override;
+  void SetAlphaTest(bool on) override;
+  void SetAlphaRef(std::uint8_t ref) override;
   void SetDepthFunc(CompareFunc func) override;
   void SetStencilTest(bool on) override;
   void SetStencilFunc(CompareFunc func) override;

@@ -767,6 +767,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     key.textured = texture_ != nullptr;
     key.colourOp = s.colourOp;
     key.alphaOp = s.alphaOp;
+    key.alphaTest = s.alphaTest;
     return key;
   }
 
@@ -817,6 +818,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
         glUniformMatrix4fv(u.projection, 1, GL_FALSE, transforms_[2].data());
         if (u.normalMatrix >= 0) glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, NormalMatrix(worldView).data());
       }
+      if (u.alphaRef >= 0) glUniform1f(u.alphaRef, static_cast<float>(state_.alphaRef));
       if (u.targetSize >= 0) glUniform2f(u.targetSize, static_cast<float>(width_), static_cast<float>(height_));
     }
     if (program.materialGen != materialGen_) {

@@ -172,6 +172,9 @@ struct RenderState {
   StencilOp stencilPass = StencilOp::Keep;
   // blending
   bool alphaBlend = false;
+  // alpha test: pixels whose alpha (0-255) is below the reference are not drawn at all
+  bool alphaTest = false;
+  std::uint8_t alphaRef = 0;
   BlendFactor sourceBlend = BlendFactor::One;
   BlendFactor destBlend = BlendFactor::Zero;
   // lighting
@@ -370,6 +373,9 @@ class GpuDevice {
   virtual void SetFillMode(FillMode mode) = 0;
   virtual void SetDepthTest(bool on) = 0;
   virtual void SetDepthWrite(bool on) = 0;
+  // Alpha testing: a pixel passes when its alpha is at least ref (0-255).
+  virtual void SetAlphaTest(bool on) = 0;
+  virtual void SetAlphaRef(std::uint8_t ref) = 0;
   virtual void SetDepthFunc(CompareFunc func) = 0;
   virtual void SetStencilTest(bool on) = 0;
   virtual void SetStencilFunc(CompareFunc func) = 0;
