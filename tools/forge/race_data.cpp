@@ -41,8 +41,8 @@ const RaceTimesRow kRaceTimes[] = {
     {3, kNotTimed},
     // 4 Dizzy
     {4, kNotTimed},
-    // 5 Tower
-    {5, kNotTimed},
+    // 5 Tower: the autopilot rolls the castle in 11.6 s (drawbridge, maces, trapdoor hall, catapult throw).
+    {5, RaceTimes{35, 14, 11, 13, 16, 20, -1}},
     // 6 Up
     {6, kNotTimed},
     // 7 Neon

@@ -21,6 +21,7 @@ constexpr LevelBoardRow kLevelBoards[] = {
     // 3 Intermediate
     // 4 Dizzy
     // 5 Tower
+    {5, MakeTowerBoard},
     // 6 Up
     // 7 Neon
     // 8 Expert
