@@ -381,6 +381,8 @@ std::unique_ptr<LevelObject> Board::CreateObject(const NamedPoint&) { return nul
 
 void Board::OnSignal(std::string_view) {}
 
+bool Board::AutopilotHold(const Ball&, Vector3*) const { return false; }
+
 void Board::EnableAutopilot() {
     autopilot = std::make_unique<Autopilot>(world ? world->FindPath(level_contract::kRoute) : nullptr);
 }
@@ -664,7 +666,9 @@ void Board::ControlBall(PlayerSlot& player) {
     // 3.
     Vector3 force;
     if (autopilot && player.index == 0) {
-        force = autopilot->Steer(ball.position, ball.body.velocity);
+        Vector3 hold;
+        force = AutopilotHold(ball, &hold) ? autopilot->HoldAt(hold, ball.position, ball.body.velocity)
+                                           : autopilot->Steer(ball.position, ball.body.velocity);
     } else {
         force = ControlVector(player.index);
     }

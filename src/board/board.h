@@ -80,6 +80,9 @@ public:
     virtual std::unique_ptr<LevelObject> CreateObject(const NamedPoint& point);
     virtual void OnSignal(std::string_view text);
     virtual Vector3 ControlVector(int playerIndex);
+    // Where the autopilot must wait with this ball, when it must (a level's machinery that is not passable
+    // yet): true with the point to hold at. The base board never holds.
+    virtual bool AutopilotHold(const Ball& ball, Vector3* holdPoint) const;
 
     // --- other operations
     // Shows the pause menu of the mode (when showMenu) and pauses the board.
