@@ -48,7 +48,7 @@ const RaceTimesRow kRaceTimes[] = {
     // 7 Neon
     {7, kNotTimed},
     // 8 Expert
-    {8, kNotTimed},
+    {8, RaceTimes{120, 60, 45, 55, 70, 90, -1}},
     // 9 Odd
     {9, kNotTimed},
     // 10 Toob

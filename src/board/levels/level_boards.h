@@ -21,3 +21,4 @@ LevelBoardMaker FindLevelBoard(int race);
 std::unique_ptr<Board> MakePlainRaceBoard(BoardGame* game, const RaceInfo& row);
 
 // The makers of the levels' own boards, one per level file of this folder.
+std::unique_ptr<Board> MakeExpertBoard(BoardGame* game, const RaceInfo& row);
