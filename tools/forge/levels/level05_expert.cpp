@@ -86,7 +86,7 @@ void JudgeModel(ContentSink& sink)
     // The score card on its stick, held up beside the head.
     AddBox(robe, {16, 20, -1}, {18, 52, 1}, {});
     AddBox(card, {6, 50, -1}, {28, 66, 1}, {});
-    WriteModel(sink, "meshes\\hammyjudge", shape);
+    WriteModel(sink, "Meshes\\hammyjudge", shape);
 }
 
 // A floodlight tower: a lattice-like square column with a lamp box at its top.
