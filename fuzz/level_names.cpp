@@ -1,42 +1,37 @@
-// Fuzz target for the tagged parameters in level object and point names ("E:ACTION <POINTS>50</POINTS>",
-// "BADBALL <CHASE>300</CHASE>", "T:WATER (WANTZ)"): a name is read the way the boards read it, as tagged
-// text whose elements hold numbers and further tags, together with the flags the name carries. Any name
-// gives finite values and a second reading gives the same elements.
+// Fuzz target for the tagged parameters in level object and point names ("E:ACTION<ONCE>YES</ONCE>",
+// "BADBALL<CHASE>400</CHASE><SIZE>20</SIZE>", "T:WATER (WANTZ)"), read by TagParams as the boards and the
+// machinery read them, together with the flags the name carries. Every number a name can give is finite
+// and within the documented range, the last of two same-named tags wins, and a second reading agrees.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "app/tag_reader.h"
-#include "board/race_catalogue.h"
+#include "app/tag_params.h"
 #include "world/mesh.h"
-
-namespace {
-
-std::vector<std::pair<std::string, std::string>> Elements(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> out;
-    TagReader reader;
-    reader.OpenString(text.c_str());
-    while (std::unique_ptr<Tag> tag = reader.Next()) out.emplace_back(tag->name, tag->content);
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string name(reinterpret_cast<const char*>(data), size);
     const GeomNameFlags flags = NameFlagsOf(name);
     if (!(NameFlagsOf(name) == flags)) std::abort();
-    const auto elements = Elements(name);
-    if (Elements(name) != elements) std::abort();
-    for (const auto& [tagName, content] : elements) {
-        if (!std::isfinite(ParseSeconds(content))) std::abort();
-        // Parameters may nest ("<PATH><X>1</X></PATH>"): the content is read again as tagged text.
-        for (const auto& inner : Elements(content))
-            if (!std::isfinite(ParseSeconds(inner.second))) std::abort();
+    const TagParams params(name);
+    const TagParams again(name);
+    if (params.Tags().size() != again.Tags().size()) std::abort();
+    for (const Tag& tag : params.Tags()) {
+        const int whole = TagInt(tag.content);
+        if (whole > 1000000000 || whole < -1000000000) std::abort();
+        const double number = TagNumber(tag.content);
+        if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) std::abort();
+        // The last tag of a name is the one Find gives (names compare without regard to case).
+        const std::string* found = params.Find(tag.name);
+        if (found == nullptr) std::abort();
+        if (!std::isfinite(params.Float(tag.name, 0.0f))) std::abort();
+        (void)params.Int(tag.name, 0);
+        (void)params.Yes(tag.name);
     }
+    if (!params.Tags().empty() && *params.Find(params.Tags().back().name) != params.Tags().back().content)
+        std::abort();
     return 0;
 }

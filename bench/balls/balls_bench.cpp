@@ -1,6 +1,6 @@
 // bench_balls: how fast the ball simulation runs with a crowd on the course.
 //
-//   bench_balls [--ticks N] [--seed S]
+//   bench_balls [--ticks N] [--seed S] [--carried]
 //
 // Four player balls and six bad balls roll on the plaza of the Warm-Up level ("levels\\level1" from the build's
 // generated content directory) in a rumble race, headless (no device, nothing drawn). The board runs
@@ -9,6 +9,10 @@
 // regions (breaking when they land hard) and being put back at a free spot on the plaza's floor. The players
 // are steered by a fixed rule (chase the nearest ball, now and then run for the edge), so the run is the same
 // for the same seed.
+//
+// With --carried a square platform in the middle of the plaza turns and sways all the time, carrying the balls
+// that rest on it as the level machinery does (its collision tree bound to its transform, its region keeping
+// a contact list), so the cost of carrying can be read against the plain run.
 //
 // Prints the update ticks per second and what happened in them: ball-ball impacts, falls, breaks, respawns,
 // dizzy spells and the distance rolled, so the figure can be judged against the work done.
@@ -28,10 +32,13 @@
 
 #include "ball/ball_kinds.h"
 #include "board/board.h"
+#include "board/machinery/contact_list.h"
+#include "board/machinery/detachable_collider.h"
 #include "board/null_board_game.h"
 #include "board/race_catalogue.h"
 #include "math/random.h"
 #include "platform/paths.h"
+#include "world/collision_mesh.h"
 #include "world/ray_cast.h"
 
 namespace {
@@ -140,10 +147,54 @@ public:
         return true;
     }
 
+    // A turning, swaying platform on the plaza's middle, a little above its floor.
+    void AddCarrier() {
+        Vector3 floor;
+        if (!PlazaPoint(0.0f, 0.0f, floor)) return;
+        pivot = floor + Vector3(0.0f, 4.0f, 0.0f);
+        auto tree = std::make_unique<CollisionMesh>();
+        CollisionObject& top = tree->AddObject("N:SPINNER");
+        const float h = 140.0f * unit;
+        const Vector3 a(-h, 0, -h), b(-h, 0, h), c(h, 0, -h), d(h, 0, h);
+        top.AddFace(a, b, c);
+        top.AddFace(c, b, d);
+        tree->ComputeBoxes();
+        tree->BindTransform(&carrierTransform);
+        carrier = DetachableCollider(std::move(tree));
+        carrier.Attach(*collision);
+        PlaceCarrier(pivot, 0.0f);
+        carrying = true;
+    }
+
+    void OnRegion(Ball& ball, const TouchRecord& touch) override {
+        if (carrying && touch.node == carrier.Tree()) {
+            contacts.Touch(&ball);
+            return;
+        }
+        Board::OnRegion(ball, touch);
+    }
+
     // Nothing in a race releases a bad ball put back after a fall (players release theirs by steering), so
     // this board does: it rolls again once it has faded in.
     void UpdateExtra() override {
         for (Ball* bad : badBalls) bad->waiting = false;
+        if (carrying) {
+            const float t = static_cast<float>(tickCount);
+            const Vector3 newPivot = pivot + across * (60.0f * unit * std::sin(t * 0.02f));
+            Matrix step;
+            step.RotateY(0.75f);
+            carrierYaw += 0.75f;
+            contacts.Age();
+            CarryBalls(contacts, carrierPivot, newPivot, step);
+            PlaceCarrier(newPivot, carrierYaw);
+        }
+    }
+
+    void PlaceCarrier(const Vector3& at, float yaw) {
+        carrierTransform.Identity();
+        carrierTransform.RotateY(yaw);
+        carrierTransform.Translate(at.x, at.y, at.z);
+        carrierPivot = at;
     }
 
     // The players' rule: chase the nearest whole ball for 450 ticks of every 600, then run off the plaza in a
@@ -188,6 +239,13 @@ public:
     }
 
     Events* events;
+    bool carrying = false;
+    Vector3 pivot;
+    Vector3 carrierPivot;
+    float carrierYaw = 0.0f;
+    Matrix carrierTransform;
+    DetachableCollider carrier;
+    ContactList contacts;
     Vector3 middle;
     Vector3 forward;
     Vector3 across;
@@ -199,13 +257,16 @@ public:
 int main(int argc, char** argv) {
     long long ticks = 88LL * 60 * 3;
     unsigned seed = 1;
+    bool carried = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
             ticks = std::max(1LL, std::atoll(argv[++i]));
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--carried") == 0) {
+            carried = true;
         } else {
-            std::fprintf(stderr, "usage: bench_balls [--ticks N] [--seed S]\n");
+            std::fprintf(stderr, "usage: bench_balls [--ticks N] [--seed S] [--carried]\n");
             return 2;
         }
     }
@@ -228,9 +289,13 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(scratch);
         return 1;
     }
+    if (carried) {
+        board.AddCarrier();
+    }
 
     double seconds = 0.0;
     long long mostShards = 0;
+    long long carriedTicks = 0;
     // Whether each ball was off the course (falling out or out of play) after the previous tick. The board
     // keeps every whole ball of a rumble race for the whole run, so the list keeps its order.
     std::vector<char> wasOff(board.balls.size(), 0);
@@ -257,6 +322,7 @@ int main(int argc, char** argv) {
             }
         }
         mostShards = std::max(mostShards, static_cast<long long>(board.looseBalls.size()));
+        carriedTicks += static_cast<long long>(board.contacts.Entries().size());
     }
     long long dizzy = 0;
     for (const PlayerSlot& slot : game.slots) dizzy += slot.dizzyCount;
@@ -275,6 +341,9 @@ int main(int argc, char** argv) {
     std::printf("  respawns            %lld player, %lld bad (%lld ball-ticks waiting for a free spot)\n",
                 events.respawns[0], events.respawns[1], events.lostTicks);
     std::printf("  dizzy spells        %lld\n", dizzy);
+    if (carried) {
+        std::printf("  carried             %lld ball-ticks on the turning platform\n", carriedTicks);
+    }
     std::printf("  distance rolled     %.0f units by all balls (%zu balls in play at the end)\n", events.rolled,
                 board.balls.size());
     std::filesystem::remove_all(scratch);

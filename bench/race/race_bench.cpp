@@ -1,8 +1,8 @@
-// bench_race: how fast the Warm-Up race runs.
+// bench_race: how fast a race runs (Warm-Up unless --race says another).
 //
-//   bench_race [--races N] [--frames N] [--no-gl] [--png FILE] [--players 1|2] [--tournament]
+//   bench_race [--race N] [--races N] [--frames N] [--no-gl] [--png FILE] [--players 1|2] [--tournament]
 //
-// Part 1 runs N practice races of Warm-Up headless (no device) with the autopilot steering player 1 until
+// Part 1 runs N practice races of the race headless (no device) with the autopilot steering player 1 until
 // the goal, and prints update ticks per second. Part 2 opens a hidden 800 x 600 window on the GL device,
 // runs the same race and draws every tick, and prints frames per second (update and draw together, and
 // draw alone); --png writes the last frame, --players and --tournament change the drawn race (split
@@ -40,7 +40,8 @@ using Clock = std::chrono::steady_clock;
 // The game as the bench needs it: one practice player, resources loaded on first use.
 class BenchGame : public NullBoardGame {
 public:
-    BenchGame(Graphics* g, int players, bool tournamentRace) : graphics(g), tournament(tournamentRace) {
+    BenchGame(Graphics* g, int players, bool tournamentRace, int raceNumber)
+        : graphics(g), tournament(tournamentRace), race(raceNumber) {
         for (int i = 0; i < 4; ++i) {
             slots[static_cast<std::size_t>(i)].index = i;
             slots[static_cast<std::size_t>(i)].inactive = i >= players;
@@ -49,6 +50,7 @@ public:
     }
     PlayerSlot& Slot(int index) override { return slots.at(static_cast<std::size_t>(index)); }
     bool PracticeMode() const override { return !tournament; }
+    int RaceNumber() const override { return race; }
     int SkillScale(int base) const override { return base; }
     Graphics* GetGraphics() override { return graphics; }
     Mesh* FindMesh(std::string_view name) override {
@@ -97,6 +99,7 @@ public:
 
     Graphics* graphics;
     bool tournament;
+    int race;
     std::array<PlayerSlot, 4> slots;
     std::map<std::string, std::unique_ptr<Mesh>> meshes;
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
@@ -108,6 +111,7 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 }  // namespace
 
 int main(int argc, char** argv) {
+    int race = 1;
     int races = 5;
     int frames = 600;
     bool gl = true;
@@ -115,12 +119,18 @@ int main(int argc, char** argv) {
     int players = 1;
     bool tournament = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--races") == 0 && i + 1 < argc) races = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--race") == 0 && i + 1 < argc) race = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--races") == 0 && i + 1 < argc) races = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-gl") == 0) gl = false;
         else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
         else if (std::strcmp(argv[i], "--players") == 0 && i + 1 < argc) players = std::clamp(std::atoi(argv[++i]), 1, 2);
         else if (std::strcmp(argv[i], "--tournament") == 0) tournament = true;
+    }
+    const RaceInfo* row = FindRace(race);
+    if (row == nullptr || !RaceBoardBuilt(race)) {
+        std::fprintf(stderr, "bench_race: race %d has no board\n", race);
+        return 1;
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("quorbit_bench_race_" + std::to_string(::getpid()));
@@ -136,13 +146,13 @@ int main(int argc, char** argv) {
     int lost = 0;
     for (int r = 0; r < races; ++r) {
         gRandom.Seed(1);
-        BenchGame game(nullptr, 1, false);
-        RaceBoard board(&game, *FindRace(1));
-        board.Start();
-        board.EnableAutopilot();
+        BenchGame game(nullptr, 1, false, race);
+        const std::unique_ptr<Board> board = MakeRaceBoard(race, &game);
+        board->Start();
+        board->EnableAutopilot();
         const auto start = Clock::now();
         for (int tick = 0; tick < 88 * 300 && !game.slots[0].finished; ++tick) {
-            board.Update();
+            board->Update();
             ++ticks;
         }
         updateSeconds += Seconds(start);
@@ -152,7 +162,7 @@ int main(int argc, char** argv) {
         }
         lost += game.slots[0].breakCount;
     }
-    std::printf("bench_race: Warm-Up, practice, autopilot, headless\n");
+    std::printf("bench_race: %s, practice, autopilot, headless\n", row->name);
     std::printf("  races               %d (%d finished, last clock %d hundredths, %d balls lost in all)\n", races,
                 finished, lastClock, lost);
     std::printf("  update ticks        %lld in %.3f s: %.0f ticks per second (%.1f x real time at 88)\n", ticks,
@@ -187,19 +197,19 @@ int main(int argc, char** argv) {
         } else {
             SDL_GL_SetSwapInterval(0);
             gRandom.Seed(1);
-            BenchGame game(&graphics, players, tournament);
-            RaceBoard board(&game, *FindRace(1));
-            board.Start();
-            board.EnableAutopilot();
+            BenchGame game(&graphics, players, tournament, race);
+            const std::unique_ptr<Board> board = MakeRaceBoard(race, &game);
+            board->Start();
+            board->EnableAutopilot();
             double drawSeconds = 0.0;
             const auto start = Clock::now();
             int drawn = 0;
             for (; drawn < frames; ++drawn) {
-                board.Update();
+                board->Update();
                 const auto drawStart = Clock::now();
                 graphics.BeginScene();
                 graphics.ClearToFogColour();
-                board.Draw(&graphics);
+                board->Draw(&graphics);
                 graphics.EndScene();
                 graphics.Present(true);
                 drawSeconds += Seconds(drawStart);
@@ -210,6 +220,19 @@ int main(int argc, char** argv) {
                         drawn / total);
             std::printf("  drawing alone       %.1f frames per second; %d draw calls in the last frame\n",
                         drawn / drawSeconds, graphics.RefreshCounters());
+            // What each pass costs, measured on frames of their own (measuring waits for the driver at every
+            // pass boundary, which the frames above must not pay).
+            graphics.Device()->EnableProfile(true);
+            for (int i = 0; i < 60; ++i) {
+                board->Update();
+                graphics.BeginScene();
+                graphics.ClearToFogColour();
+                board->Draw(&graphics);
+                graphics.EndScene();
+                graphics.Present(true);
+            }
+            graphics.Device()->EnableProfile(false);
+            std::fputs(platform::FormatProfile(graphics.Device()->Profile()).c_str(), stdout);
             if (!png.empty() && !graphics.SaveScreenshot(png)) status = 1;
         }
     }

@@ -85,6 +85,9 @@ void App::Initialize(const platform::LaunchOptions* options, const char* text)
     instance = options;
     launch = options != nullptr ? *options : platform::LaunchOptions{};
     updateLimit = launch.frames;
+    if (launch.profile) {
+        profile = std::make_unique<FrameProfile>();
+    }
     platform::SetHeadless(launch.headless);
 
     stepText = "App::Initialize(2)";
@@ -247,12 +250,23 @@ void App::Run()
         updatesSinceDraw = 0;
         if (now > lastDraw + static_cast<std::uint32_t>(drawInterval) - 5) {
             if (graphics != nullptr && (active || !fullscreen)) {
+                const FrameProfile::Clock::time_point drawStart = FrameProfile::Clock::now();
+                const bool measured = profile && profile->MeasureNext();
+                if (measured) {
+                    graphics->MeasureNextFrame(true);
+                }
                 ++framesThisSecond;
                 graphics->SetWorldIdentity();
                 BeginDraw();
                 Draw();
                 EndDraw();
                 graphics->PresentFrame();
+                if (measured) {
+                    graphics->MeasureNextFrame(false);
+                }
+                if (profile) {
+                    profile->FrameDrawn(drawStart, FrameProfile::Clock::now(), measured);
+                }
             }
             // The draw clock keeps the schedule of the draws' starts: it moves
             // on by one interval per draw, so the 5 ms slack lets a draw start
@@ -349,6 +363,9 @@ void App::CreateExtras() {}
 
 void App::FinishLoad()
 {
+    if (profile) {
+        profile->LoadingDone();
+    }
     loadedCount = loadTotal;
     loadFinished = true;
 }

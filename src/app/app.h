@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/app_services.h"
+#include "app/frame_profile.h"
 #include "app/gadget.h"
 #include "app/settings_store.h"
 #include "platform/cursor.h"
@@ -215,6 +216,7 @@ public:
     // Additions of this build.
     platform::LaunchOptions launch;    // a copy of *instance (defaults without one)
     std::int32_t updateLimit = 0;      // --frames: quit after this many updates (0: no limit)
+    std::unique_ptr<FrameProfile> profile;  // --profile: when frames were shown and what they cost
     // The display mode loaded from the settings, and whether this run's mode is the command line's
     // (--windowed) rather than the player's: until the player switches (SetFullscreen), the loaded mode is
     // what is saved, so a command-line option applies to its own run only.

@@ -47,6 +47,9 @@ public:
     virtual Graphics* DrawTarget() = 0;
     // Writes the last drawn frame as a PNG file at path; false when there is no frame to write.
     virtual bool SaveScreenshot(const char* /*path*/) { return false; }
+    // Measures the passes of the next frame (the device waits for the driver at each pass boundary, so a
+    // measured frame is slower than a plain one); off again with false.
+    virtual void MeasureNextFrame(bool /*on*/) {}
     // The display facts of a fault report: the back buffer's format in full screen, the desktop's in a
     // window. Must not allocate or lock (it runs inside the fault handler).
     virtual AppDisplayFacts DisplayFacts() const { return {}; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "platform/text_case.h"
@@ -50,7 +51,8 @@ double TagNumber(std::string_view text) {
     }
     char* end = nullptr;
     const double v = std::strtod(start, &end);
-    return std::isfinite(v) ? v : 0.0;
+    // Beyond the float range (where a conversion to float is undefined) counts as no number, like infinity.
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.0;
 }
 
 bool TagYes(std::string_view text) { return text::EqualsNoCase(text, "TRUE") || text::EqualsNoCase(text, "YES"); }

@@ -48,15 +48,27 @@ void UpdateRolling(Ball& ball, const Graphics& graphics, float scale) {
     ball.look.frameStamp = graphics.presentedFrames;
 }
 
-// The 8-ball and the path ball: a textured ball mesh with the rolling matrix and the rim around it.
-void DrawSolidBall(Ball& ball, Graphics& graphics, const char* meshName, const std::array<float, 4>* sizedColour) {
+// The 8-ball and the path ball: a textured ball mesh with the rolling matrix and the rim around it. With
+// facingCamera the mesh's +Z side (the 8-ball's number) is turned toward the camera instead of rolling: a
+// black ball shows no roll, and its number is the one thing that must read.
+void DrawSolidBall(Ball& ball, Graphics& graphics, const char* meshName, const std::array<float, 4>* sizedColour,
+                   bool facingCamera = false) {
     BallStage& stage = *ball.look.stage;
     UpdateRolling(ball, graphics, ball.radius / 27.0f);
     if (sizedColour != nullptr) {
         graphics.SetTint((*sizedColour)[0], (*sizedColour)[1], (*sizedColour)[2], (*sizedColour)[3]);
         graphics.SetAmbient(1.0f, 1.0f, 1.0f);
     }
-    DrawMesh(stage.StageMesh(meshName), ball.look.rolling);
+    if (facingCamera) {
+        const Vector3 away = ball.position - CameraEye(graphics);
+        Matrix facing;
+        facing.ScaleUniform(ball.radius / 27.0f);
+        facing.FaceAway(away.x, away.y, away.z);
+        facing.Translate(ball.position.x, ball.position.y, ball.position.z);
+        DrawMesh(stage.StageMesh(meshName), facing);
+    } else {
+        DrawMesh(stage.StageMesh(meshName), ball.look.rolling);
+    }
     if (!ball.shard) {
         if (Sprite* rim = stage.StageSprite("ballborder.png")) {
             const Material material =
@@ -137,7 +149,7 @@ void BadBall::Draw() {
     }
     // Seen: it stays awake through one more view that does not see it.
     activeCounter = look.stage->SplitViews() + 1;
-    DrawSolidBall(*this, graphics, "Meshes\\8Ball", sized ? &sizedColour : nullptr);
+    DrawSolidBall(*this, graphics, "Meshes\\8Ball", sized ? &sizedColour : nullptr, true);
 }
 
 void BadBall::Update() {

@@ -75,10 +75,12 @@ void Board::Draw(Graphics* graphics) {
         return;
     }
     graphics->SetSplit(0, 0);
+    graphics->BeginPass(platform::FramePass::Hud);
     graphics->Set2D();
     DrawTopHud(graphics);
     DrawPlayerHud(graphics);
     graphics->Set3D();
+    graphics->BeginPass(platform::FramePass::Other);
     PresentLoops();
 }
 
@@ -96,6 +98,7 @@ void Board::DrawView(Graphics* graphics, Ball* ball) {
 }
 
 void Board::DrawWorld(Graphics* graphics) {
+    graphics->BeginPass(platform::FramePass::World);
     if (world) {
         world->Draw(true, 1);
     }
@@ -131,6 +134,7 @@ void Board::DrawBalls(Graphics* graphics) {
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const Ball* a, const Ball* b) { return a->depthKey > b->depthKey; });
     platform::GpuDevice* device = graphics->Device();
+    graphics->BeginPass(platform::FramePass::Shadows);
     if (device != nullptr) {
         device->SetDepthWrite(false);
     }
@@ -143,6 +147,7 @@ void Board::DrawBalls(Graphics* graphics) {
     if (device != nullptr) {
         device->SetDepthWrite(true);
     }
+    graphics->BeginPass(platform::FramePass::Balls);
     DrawGhost();
     for (Ball* ball : sorted) {
         ball->Draw();
@@ -158,6 +163,7 @@ void Board::DrawBalls(Graphics* graphics) {
 }
 
 void Board::DrawWorldLate(Graphics* graphics) {
+    graphics->BeginPass(platform::FramePass::Late);
     graphics->SetWorldIdentity();
     if (world) {
         world->DrawLate();

@@ -750,6 +750,14 @@ void GameApp::Update()
 void GameApp::Run()
 {
     App::Run();
+    if (profile) {
+        std::string report = profile->Report();
+        if (Graphics* gfx = Gfx(); gfx != nullptr && gfx->Device() != nullptr) {
+            report += platform::FormatProfile(gfx->Device()->Profile());
+        }
+        std::fputs(report.c_str(), stdout);
+        std::fflush(stdout);
+    }
     // A run that stopped before the race ended (--frames) still answers.
     if (launch.practice >= 0 || launch.timeTrial >= 1) {
         ReportRaceEnd(0, false, 0);

@@ -266,6 +266,9 @@ bool RaceSeries::NextRace(bool showList)
     board = built.board;
     currentTimes = built.times;
     app->raceStarted = true;
+    if (app->profile) {
+        app->profile->RaceChosen();
+    }
     app->gadgets->Add(board);
     if (app->rumble) {
         return true;

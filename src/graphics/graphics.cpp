@@ -935,6 +935,17 @@ Vector3 Graphics::Unproject(float screenX, float screenY) const
     return PlaneIntersectLine(groundPlane, *nearPoint, *farPoint).value_or(Vector3());
 }
 
+void Graphics::SetAlphaTest(bool on, int reference)
+{
+    if (!device_) {
+        return;
+    }
+    if (on) {
+        device_->SetAlphaRef(static_cast<std::uint8_t>(std::clamp(reference, 0, 255)));
+    }
+    device_->SetAlphaTest(on);
+}
+
 // ------------------------------------------------------------------------------------------ settings
 
 void Graphics::LoadSettings()

@@ -26,6 +26,7 @@
 
 class App;
 class Graphics;
+class ImagePrefetch;
 class Texture;
 class Rect;
 
@@ -161,6 +162,12 @@ public:
     void SetOptionText(const char* text) override;
     Graphics* DrawTarget() override { return this; }
     bool SaveScreenshot(const char* path) override { return path != nullptr && SaveScreenshot(std::string(path)); }
+    void MeasureNextFrame(bool on) override
+    {
+        if (device_) {
+            device_->EnableProfile(on);
+        }
+    }
     AppDisplayFacts DisplayFacts() const override;
 
     // The device used when Initialize runs; by default the GL device on the window, or the null device
@@ -195,6 +202,8 @@ public:
     void SetFog(float start, float end);
     void SetFogColour(std::uint32_t packedColour);
     void SetFogEnabled(bool on, bool remember = true);
+    // Alpha testing: while on, pixels whose alpha is below reference (0 - 255) are not drawn (chains, fences).
+    void SetAlphaTest(bool on, int reference = 128);
     void SetAmbient(std::uint32_t packedColour);
     void SetAmbient(float r, float g, float b);
     void SetLight(int slotIndex, Light* light);
@@ -230,6 +239,13 @@ public:
 
     // --- access
     platform::GpuDevice* Device() const { return device_.get(); }
+    // Names the part of the frame drawn from here on, for the frame profile (nothing while it is off).
+    void BeginPass(platform::FramePass pass)
+    {
+        if (device_) {
+            device_->BeginPass(pass);
+        }
+    }
     App* GetApp() const { return app; }
     // Brings stateChanges and drawCalls up to date with the device and returns drawCalls.
     int RefreshCounters();
@@ -300,6 +316,8 @@ public:
     // The "Reflections" setting: balls show a faint mirror image on shiny floors (it needs a stencil buffer).
     bool reflections = true;
     std::string optionText;
+    // While resources load: images decoded ahead of the textures that will use them (not owned).
+    ImagePrefetch* imagePrefetch = nullptr;
     // The view as last given, before the mirror flip (billboards face the camera with it).
     Matrix4 unmirroredView;
     Plane groundPlane;

@@ -39,6 +39,7 @@ const char* CommandLineUsage()
            "  --mirror           with --tournament: the mirror tournament\n"
            "  --timetrial N      start time trial N (1 to 15) straight after loading\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
+           "  --profile          print what the frames cost when the game ends\n"
            "  --screen NAME      open a screen straight after loading, to look at it (highscores,\n"
            "                     nameentry, hamsters, winner, timeup, options, controls, timetrials)\n"
            "  --crash-test       fault on purpose at the first update (to try the fault report)\n"
@@ -116,6 +117,8 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             if (text != nullptr && (!ParseNumber(text, options.players) || options.players < 1 || options.players > 2)) {
                 fail("--players needs 1 or 2, not \"" + std::string(text) + "\"");
             }
+        } else if (arg == "--profile") {
+            options.profile = true;
         } else if (arg == "--help") {
             options.help = true;
 

@@ -202,6 +202,20 @@ void SphereCollider::TestMeshes(const CollisionMove& move, CollisionResult& resu
     frameCache.active = false;
 }
 
+const std::optional<Matrix4>& SphereCollider::InverseOf(const Matrix& transform) {
+    for (const InverseEntry& entry : inverses) {
+        if (entry.transform == &transform && entry.raw == transform.Raw()) {
+            return entry.inverse;
+        }
+    }
+    InverseEntry& entry = inverses[nextInverse];
+    nextInverse = (nextInverse + 1) % inverses.size();
+    entry.transform = &transform;
+    entry.raw = transform.Raw();
+    entry.inverse = MatrixInverse(entry.raw);
+    return entry.inverse;
+}
+
 void SphereCollider::CollideWithNode(const CollisionMesh& node, const CollisionMove& move,
                                      CollisionResult& result) {
     if (node.IsGroup()) {
@@ -227,7 +241,7 @@ void SphereCollider::CollideWithNode(const CollisionMesh& node, const CollisionM
         Vector3 motion = MultiplyBy(move.motion, move.radii);
         if (transform != nullptr) {
             frame.toWorld = transform->Raw();
-            const std::optional<Matrix4> inverse = MatrixInverse(frame.toWorld);
+            const std::optional<Matrix4>& inverse = InverseOf(*transform);
             frame.invertible = inverse.has_value();
             if (inverse) {
                 frame.toLocal = *inverse;

@@ -5,6 +5,8 @@
 // collider holds its meshes by pointer and owns none of them.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "math/matrix.h"
@@ -74,6 +76,17 @@ private:
         Vector3 lo, hi;
     };
     LocalFrame frameCache;
+    // The inverses of the last few transforms met, kept across calls: most transforms (the level's, a
+    // platform's between its moves) stay the same for many sweeps, and inverting one costs more than
+    // comparing it.
+    struct InverseEntry {
+        const Matrix* transform = nullptr;
+        Matrix4 raw;
+        std::optional<Matrix4> inverse;
+    };
+    std::array<InverseEntry, 4> inverses{};
+    std::size_t nextInverse = 0;
+    const std::optional<Matrix4>& InverseOf(const Matrix& transform);
 };
 
 // True when x lies inside the triangle (or within 1e-6 of its edges) seen along the triangle's normal.

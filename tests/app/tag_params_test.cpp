@@ -14,6 +14,8 @@ TEST(TagNumbers, WholeAndDecimalNumbersReadLikeTheFilesWriteThem) {
         {".5s", 0, 0.5},      {"abc", 0, 0.0},           {"", 0, 0.0},         {"0x10", 0, 0.0},
         {"inf", 0, 0.0},      {"+3.25xyz", 3, 3.25},     {"-", 0, 0.0},        {"99999999999", 1000000000, 99999999999.0},
         {"-99999999999", -1000000000, -99999999999.0},
+        // Beyond the float range: no number (a race data camera value or a name's float would overflow).
+        {"8E99", 8, 0.0},     {"-1e39", -1, 0.0},        {"3e38", 3, 3e38},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TagInt(c.text), c.whole) << c.text;

@@ -280,7 +280,27 @@ TEST_F(BallScene, BadBallIsDrawnWhenInViewAndCountsTheViewsThatSawIt) {
     EXPECT_EQ(graphics->Device()->State().ambient & 0xFFFFFFu, 0u) << "ambient back to black";
     EXPECT_FALSE(graphics->tintOn);
 
+    // However far it has rolled, its number (the model's +Z side) faces the camera.
+    for (const Vector3& eye : {Vector3(0, 800, -900), Vector3(700, 600, 200)}) {
+        LookFrom(eye, Vector3(0, 35, 0));
+        bad->sized = false;
+        for (int tick = 0; tick < 30; ++tick) {
+            bad->position = bad->position + Vector3(3, 0, 1);
+            bad->look.AfterTick(bad->position, false);
+        }
+        NextFrame();
+        bad->Draw();
+        ASSERT_EQ(meshDraws.size(), 1u);
+        const Matrix& f = meshDraws[0].matrix;
+        Vector3 front(f._31, f._32, f._33);
+        front.SetLength(1.0f);
+        Vector3 toEye = eye - bad->position;
+        toEye.SetLength(1.0f);
+        EXPECT_GT(front.x * toEye.x + front.y * toEye.y + front.z * toEye.z, 0.99f);
+    }
+
     // Out of view: nothing drawn, the counter runs down to 0.
+    LookFrom(Vector3(0.0f, 400.0f, -800.0f), Vector3(0.0f, 0.0f, 0.0f));
     bad->position = Vector3(0, 35, -5000);
     for (int expected : {2, 1, 0, 0}) {
         NextFrame();

@@ -45,7 +45,7 @@ const std::set<std::string> kNotGeneratedYetFiles = {
     "Levels\\Level7-Wobbly4", "Levels\\Level7-Wobbly5", "Levels\\Level7-Wobbly6", "Levels\\Level7-Wobbly7",
     "Levels\\Level7-Wobbly8", "levels\\level8", "Levels\\Level8-Blockdawg1", "Levels\\Level8-Blockdawg2",
     "Levels\\Level8-Fallout", "Levels\\Level8-Saw", "Levels\\Level8-Spinny", "levels\\level9",
-    "levels\\level9-popcylinder1", "levels\\level9-popcylinder2", "levels\\level9-trapdoor", "levels\\levelcascade",
+    "levels\\level9-popcylinder1", "levels\\level9-popcylinder2", "levels\\level9-trapdoor",
     "levels\\leveldark", "Levels\\LevelDark-DFloor1", "Levels\\LevelDark-DFloor2", "Levels\\LevelDark-DFloor3",
     "Levels\\LevelDark-DFloor4", "Levels\\LevelDark-Flickring", "Levels\\LevelDark-NeonPlatform",
     "Levels\\LevelDark-Trode", "levels\\levelglass", "levels\\levelimpossible", "Levels\\LevelImpossible-BigGear",

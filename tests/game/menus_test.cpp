@@ -208,12 +208,13 @@ TEST_F(ListMenuTest, PracticeMenuOffersOnlyRacesThatHaveABoard)
     // An id of a race without a board (as a stale menu could send) starts nothing.
     menu.Activate("1");
     EXPECT_EQ(game.series, nullptr);
-    // The game as built: Warm-Up is the race with a board.
+    // The game as built: Warm-Up and Beginner have boards, Impossible not yet.
     GameApp built;
     EXPECT_TRUE(built.raceHasBoard(1));
-    EXPECT_FALSE(built.raceHasBoard(2));
+    EXPECT_TRUE(built.raceHasBoard(2));
+    EXPECT_FALSE(built.raceHasBoard(15));
     EXPECT_EQ(built.RaceUnavailableReason(1), "");
-    EXPECT_NE(built.RaceUnavailableReason(2).find("cannot be played yet"), std::string::npos);
+    EXPECT_NE(built.RaceUnavailableReason(15).find("cannot be played yet"), std::string::npos);
 }
 
 TEST_F(ListMenuTest, PracticeMenuLocksRacesNotReached)

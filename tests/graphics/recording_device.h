@@ -47,6 +47,8 @@ public:
     void SetFillMode(platform::FillMode m) override { inner_->SetFillMode(m); }
     void SetDepthTest(bool on) override { inner_->SetDepthTest(on); }
     void SetDepthWrite(bool on) override { inner_->SetDepthWrite(on); }
+    void SetAlphaTest(bool on) override { inner_->SetAlphaTest(on); }
+    void SetAlphaRef(std::uint8_t ref) override { inner_->SetAlphaRef(ref); }
     void SetDepthFunc(platform::CompareFunc f) override { inner_->SetDepthFunc(f); }
     void SetStencilTest(bool on) override { inner_->SetStencilTest(on); }
     void SetStencilFunc(platform::CompareFunc f) override { inner_->SetStencilFunc(f); }
@@ -131,6 +133,9 @@ public:
     platform::DisplayMode DesktopMode() const override { return inner_->DesktopMode(); }
     platform::GpuCounters FrameCounters() const override { return inner_->FrameCounters(); }
     platform::GpuCounters TotalCounters() const override { return inner_->TotalCounters(); }
+    void EnableProfile(bool on) override { inner_->EnableProfile(on); }
+    void BeginPass(platform::FramePass pass) override { inner_->BeginPass(pass); }
+    platform::ProfileFigures Profile() const override { return inner_->Profile(); }
 
 private:
     std::unique_ptr<platform::GpuDevice> inner_;

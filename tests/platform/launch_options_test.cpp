@@ -16,7 +16,7 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
 {
     platform::LaunchOptions o = Parse({"--data", "/d", "-textures\\hi", "--windowed", "--headless", "--frames", "12",
                                        "--seed", "4294967295", "--practice", "3", "--autopilot", "--screenshot",
-                                       "shot.png", "--players", "2", "word"});
+                                       "shot.png", "--players", "2", "--profile", "word"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_TRUE(o.windowed);
@@ -28,6 +28,7 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
     EXPECT_TRUE(o.autopilot);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.players, 2);
+    EXPECT_TRUE(o.profile);
     EXPECT_FALSE(o.help);
     EXPECT_EQ(o.commandLine, "-textures\\hi word");
     EXPECT_TRUE(Parse({"--help"}).help);
@@ -40,6 +41,8 @@ TEST(LaunchOptionsTest, OurOptionsAndTheRestAsCommandLineText)
     EXPECT_EQ(none.error, "");
     EXPECT_EQ(none.frames, 0);
     EXPECT_EQ(none.practice, -1);
+    EXPECT_EQ(none.players, 1);
+    EXPECT_FALSE(none.profile);
     EXPECT_FALSE(none.hasSeed);
     EXPECT_EQ(none.commandLine, "");
 }

@@ -35,8 +35,8 @@ const RaceTimesRow kRaceTimes[] = {
     // 3456" from --headless --practice 1 --autopilot, the same for every seed); a fall off an open edge costs a
     // respawn at the last safe spot, which TIME leaves room for several times over.
     {1, RaceTimes{90, 42, 33, 38, 45, 55, -1}},
-    // 2 Beginner
-    {2, kNotTimed},
+    // 2 Beginner: the autopilot rolls its route round every bumper without a fall in 39.75 s.
+    {2, RaceTimes{100, 48, 38, 44, 52, 63, -1}},
     // 3 Intermediate
     {3, kNotTimed},
     // 4 Dizzy

@@ -16,7 +16,8 @@ struct LevelBoardRow {
 constexpr LevelBoardRow kLevelBoards[] = {
     // 1 Warm-Up: no behaviour of its own
     {1, MakePlainRaceBoard},
-    // 2 Beginner
+    // 2 Beginner: bumpers that kick and glow
+    {2, MakeBeginnerBoard},
     // 3 Intermediate
     // 4 Dizzy
     // 5 Tower

@@ -4,10 +4,41 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 
 namespace platform {
+
+const char* FramePassName(FramePass pass) {
+  static const char* const kNames[kFramePassCount] = {"other", "world", "shadows", "balls", "late", "hud", "scale"};
+  const auto index = static_cast<std::size_t>(pass);
+  return index < static_cast<std::size_t>(kFramePassCount) ? kNames[index] : "?";
+}
+
+std::string FormatProfile(const ProfileFigures& figures) {
+  std::string out;
+  char line[160];
+  const double frames = static_cast<double>(std::max<std::int64_t>(figures.frames, 1));
+  std::snprintf(line, sizeof line, "profile: per frame (%lld measured) ms      draws  states programs    pixels\n",
+                static_cast<long long>(figures.frames));
+  out += line;
+  double total = 0;
+  for (int i = 0; i < kFramePassCount; ++i) {
+    const PassFigures& p = figures.passes[static_cast<std::size_t>(i)];
+    total += p.milliseconds;
+    if (p.milliseconds == 0 && p.drawCalls == 0) continue;
+    std::snprintf(line, sizeof line, "profile:   %-20s %7.2f %8.1f %7.1f %8.1f %9.0f\n",
+                  FramePassName(static_cast<FramePass>(i)), p.milliseconds / frames,
+                  static_cast<double>(p.drawCalls) / frames, static_cast<double>(p.stateChanges) / frames,
+                  static_cast<double>(p.programSwitches) / frames, static_cast<double>(p.pixels) / frames);
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "profile:   %-20s %7.2f\n", "all", total / frames);
+  out += line;
+  return out;
+}
 
 bool GpuVertexBuffer::Write(std::size_t offset, const void* data, std::size_t bytes) {
   if (offset > SizeBytes() || bytes > SizeBytes() - offset) return false;
@@ -31,7 +62,47 @@ DeviceBase::DeviceBase(int width, int height) : width_(width), height_(height) {
   viewport_ = {0, 0, width, height, 0.0f, 1.0f};
 }
 
-void DeviceBase::BeginScene() { frame_ = {}; }
+void DeviceBase::BeginScene() {
+  frame_ = {};
+  if (profiling_) BeginPass(FramePass::Other);
+}
+
+void DeviceBase::EnableProfile(bool on) {
+  if (!on) EndPass();
+  profiling_ = on;
+}
+
+void DeviceBase::BeginPass(FramePass pass) {
+  if (!profiling_) return;
+  EndPass();
+  pass_ = static_cast<int>(pass);
+  passStartCounters_ = total_;
+  StartPixelCount();
+  passStartNanoseconds_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+}
+
+void DeviceBase::EndPass() {
+  if (pass_ < 0) return;
+  WaitForWork();
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+  PassFigures& figures = profile_.passes[static_cast<std::size_t>(pass_)];
+  figures.milliseconds += static_cast<double>(now - passStartNanoseconds_) / 1e6;
+  figures.drawCalls += total_.drawCalls - passStartCounters_.drawCalls;
+  figures.stateChanges += total_.stateChanges - passStartCounters_.stateChanges;
+  figures.programSwitches += total_.programSwitches - passStartCounters_.programSwitches;
+  figures.pixels += StopPixelCount();
+  pass_ = -1;
+}
+
+void DeviceBase::EndProfiledFrame() {
+  if (!profiling_) return;
+  EndPass();
+  ++profile_.frames;
+}
 
 void DeviceBase::SetTransform(TransformKind kind, const float* matrix16) {
   CountState();
@@ -98,6 +169,8 @@ QUORBIT_STATE_SETTER(SetCullMode, CullMode, cull, DirtyRaster)
 QUORBIT_STATE_SETTER(SetFillMode, FillMode, fill, DirtyRaster)
 QUORBIT_STATE_SETTER(SetDepthTest, bool, depthTest, DirtyRaster)
 QUORBIT_STATE_SETTER(SetDepthWrite, bool, depthWrite, DirtyRaster)
+QUORBIT_STATE_SETTER(SetAlphaTest, bool, alphaTest, DirtyShading)
+QUORBIT_STATE_SETTER(SetAlphaRef, std::uint8_t, alphaRef, DirtyShading)
 QUORBIT_STATE_SETTER(SetDepthFunc, CompareFunc, depthFunc, DirtyRaster)
 QUORBIT_STATE_SETTER(SetStencilTest, bool, stencilTest, DirtyRaster)
 QUORBIT_STATE_SETTER(SetStencilFunc, CompareFunc, stencilFunc, DirtyRaster)

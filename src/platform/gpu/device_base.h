@@ -53,6 +53,8 @@ class DeviceBase : public GpuDevice {
   void SetFillMode(FillMode mode) override;
   void SetDepthTest(bool on) override;
   void SetDepthWrite(bool on) override;
+  void SetAlphaTest(bool on) override;
+  void SetAlphaRef(std::uint8_t ref) override;
   void SetDepthFunc(CompareFunc func) override;
   void SetStencilTest(bool on) override;
   void SetStencilFunc(CompareFunc func) override;
@@ -89,6 +91,10 @@ class DeviceBase : public GpuDevice {
   GpuCounters FrameCounters() const override { return frame_; }
   GpuCounters TotalCounters() const override { return total_; }
 
+  void EnableProfile(bool on) override;
+  void BeginPass(FramePass pass) override;
+  ProfileFigures Profile() const override { return profile_; }
+
  protected:
   void CountState() { ++frame_.stateChanges; ++total_.stateChanges; }
   void CountDraw(std::size_t triangles) {
@@ -98,6 +104,16 @@ class DeviceBase : public GpuDevice {
   }
   void Mark(std::uint32_t bits) { dirty_ |= bits; }
   void CountSubmitted() { ++frame_.submitted; ++total_.submitted; }
+  void CountProgramSwitch() { ++frame_.programSwitches; ++total_.programSwitches; }
+  // Profile hooks of a backend: wait until the work issued so far is done,
+  // and count the samples that pass the depth test between Start and Stop.
+  virtual void WaitForWork() {}
+  virtual void StartPixelCount() {}
+  virtual std::int64_t StopPixelCount() { return 0; }
+  // Ends the running pass (if any); a frame's last pass ends at Present.
+  void EndPass();
+  void EndProfiledFrame();
+  bool profiling_ = false;
   // Called before any state really changes (a setter with a new value), so
   // a backend can first issue work queued under the old state.
   virtual void BeforeChange() {}
@@ -115,6 +131,12 @@ class DeviceBase : public GpuDevice {
   GpuCaps caps_;
   GpuCounters frame_, total_;
   std::uint32_t dirty_ = DirtyAll;
+
+ private:
+  ProfileFigures profile_;
+  int pass_ = -1;  // running pass, -1 none
+  std::int64_t passStartNanoseconds_ = 0;
+  GpuCounters passStartCounters_;
 };
 
 // One contiguous run of faces with one attribute, after sorting.

@@ -332,6 +332,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     glDeleteVertexArrays(3, vertexArrays_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteSamplers(1, &sampler_);
+    if (pixelQuery_ != 0) glDeleteQueries(1, &pixelQuery_);
     DestroyTarget();
     SDL_GL_DeleteContext(context_);
   }
@@ -410,6 +411,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
 
   bool Present() override {
     FlushPending();
+    BeginPass(FramePass::Scale);
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -425,6 +427,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
                         GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
+    EndProfiledFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glEnable(GL_SCISSOR_TEST);
     Mark(gpu_detail::DirtyRaster | gpu_detail::DirtyViewport);
@@ -566,6 +569,21 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
   }
 
   void BeforeChange() override { FlushPending(); }
+
+  void WaitForWork() override {
+    FlushPending();
+    glFinish();
+  }
+  void StartPixelCount() override {
+    if (pixelQuery_ == 0) glGenQueries(1, &pixelQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, pixelQuery_);
+  }
+  std::int64_t StopPixelCount() override {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLint64 samples = 0;
+    glGetQueryObjecti64v(pixelQuery_, GL_QUERY_RESULT, &samples);
+    return samples;
+  }
 
   void Forget(const void* resource) override {
     if (texture_ == resource) texture_ = nullptr;
@@ -749,6 +767,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     key.textured = texture_ != nullptr;
     key.colourOp = s.colourOp;
     key.alphaOp = s.alphaOp;
+    key.alphaTest = s.alphaTest;
     return key;
   }
 
@@ -781,6 +800,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
     if (program != currentProgram_) {
       glUseProgram(program->id);
       currentProgram_ = program;
+      CountProgramSwitch();
     }
     UploadUniforms(*program, screen);
     return true;
@@ -798,6 +818,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
         glUniformMatrix4fv(u.projection, 1, GL_FALSE, transforms_[2].data());
         if (u.normalMatrix >= 0) glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, NormalMatrix(worldView).data());
       }
+      if (u.alphaRef >= 0) glUniform1f(u.alphaRef, static_cast<float>(state_.alphaRef));
       if (u.targetSize >= 0) glUniform2f(u.targetSize, static_cast<float>(width_), static_cast<float>(height_));
     }
     if (program.materialGen != materialGen_) {
@@ -854,6 +875,7 @@ class GlDevice final : public DeviceBase, public ResourceOwner {
   GLuint streamBuffer_ = 0;
   std::size_t streamOffset_ = 0;
   GLuint sampler_ = 0;
+  GLuint pixelQuery_ = 0;
   bool appliedScreenSpace_ = false;
   std::vector<std::uint8_t> batch_;
   VertexFormat batchFormat_ = VertexFormat::PositionNormalTex;

@@ -35,6 +35,7 @@ std::uint64_t ShaderKey::Pack() const {
   put(textured, 1);
   put(static_cast<std::uint64_t>(colourOp), 2);
   put(static_cast<std::uint64_t>(alphaOp), 2);
+  put(alphaTest, 1);
   return bits;
 }
 
@@ -176,6 +177,7 @@ std::string ShaderCache::FragmentSource(const ShaderKey& key) {
   s << "#version 330 core\n" << Declare("in") << "out vec4 fragColour;\n";
   if (key.textured) s << "uniform sampler2D uTexture;\n";
   if (key.fog) s << "uniform vec3 uFogColour;\nuniform vec2 uFogRange;\n";
+  if (key.alphaTest) s << "uniform float uAlphaRef;\n";
   s << "void main() {\n";
   s << "  vec4 t = " << (key.textured ? "texture(uTexture, vTexCoord)" : "vec4(1.0)") << ";\n";
   switch (key.colourOp) {
@@ -189,6 +191,8 @@ std::string ShaderCache::FragmentSource(const ShaderKey& key) {
     case AlphaOp::SelectDiffuse: s << "  float a = vDiffuse.a;\n"; break;
     case AlphaOp::TextureTimesVertex: s << "  float a = t.a * vVertexAlpha;\n"; break;
   }
+  // The test compares the stage's alpha as the frame would store it (in 255ths) with the reference.
+  if (key.alphaTest) s << "  if (floor(clamp(a, 0.0, 1.0) * 255.0 + 0.5) < uAlphaRef) discard;\n";
   if (key.specular && key.lighting) s << "  rgb += vSpecular;\n";
   s << "  rgb = clamp(rgb, 0.0, 1.0);\n";  // the stage result saturates before fog
   if (key.fog) {
@@ -252,6 +256,7 @@ Program* ShaderCache::Get(const ShaderKey& key) {
   }
   u.fogColour = at("uFogColour");
   u.fogRange = at("uFogRange");
+  u.alphaRef = at("uAlphaRef");
   u.sampler = at("uTexture");
   glUseProgram(id);
   if (u.sampler >= 0) glUniform1i(u.sampler, 0);

@@ -30,6 +30,7 @@ struct ShaderKey {
   bool textured = false;
   ColourOp colourOp = ColourOp::Modulate;
   AlphaOp alphaOp = AlphaOp::SelectTexture;
+  bool alphaTest = false;
 
   std::uint64_t Pack() const;
 };
@@ -42,6 +43,7 @@ struct ProgramUniforms {
   GLint lightPosition[8], lightDirection[8], lightDiffuse[8], lightSpecular[8], lightAmbient[8];
   GLint lightRange[8], lightAttenuation[8], lightSpot[8];
   GLint fogColour = -1, fogRange = -1;
+  GLint alphaRef = -1;
   GLint sampler = -1;
 };
 

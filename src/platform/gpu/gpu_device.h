@@ -32,6 +32,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -171,6 +172,9 @@ struct RenderState {
   StencilOp stencilPass = StencilOp::Keep;
   // blending
   bool alphaBlend = false;
+  // alpha test: pixels whose alpha (0-255) is below the reference are not drawn at all
+  bool alphaTest = false;
+  std::uint8_t alphaRef = 0;
   BlendFactor sourceBlend = BlendFactor::One;
   BlendFactor destBlend = BlendFactor::Zero;
   // lighting
@@ -225,7 +229,31 @@ struct GpuCounters {
   std::int64_t stateChanges = 0;
   std::int64_t triangles = 0;
   std::int64_t submitted = 0;
+  std::int64_t programSwitches = 0;  // shader programs made current (GL backend)
 };
+
+// The parts of a frame the profile tells apart. Other is whatever is drawn
+// outside a named pass (menus, loading screen); Scale is the final scaling
+// of the render target onto the window.
+enum class FramePass : std::uint8_t { Other, World, Shadows, Balls, Late, Hud, Scale };
+inline constexpr int kFramePassCount = 7;
+const char* FramePassName(FramePass pass);
+
+// What the passes cost, summed over the frames profiled. Time is the CPU
+// time the device spent until the pass's work was done (the profile waits
+// for the driver at each pass boundary, so a pass is charged its own
+// pixels); pixels counts the samples that passed the depth test.
+struct PassFigures {
+  double milliseconds = 0;
+  std::int64_t drawCalls = 0, stateChanges = 0, programSwitches = 0, pixels = 0;
+};
+struct ProfileFigures {
+  std::int64_t frames = 0;
+  std::array<PassFigures, kFramePassCount> passes{};
+};
+// The figures as a table: one line per pass that was drawn, per frame
+// measured (milliseconds, draws, state changes, program switches, pixels).
+std::string FormatProfile(const ProfileFigures& figures);
 
 // ------------------------------------------------------------ resources
 
@@ -345,6 +373,9 @@ class GpuDevice {
   virtual void SetFillMode(FillMode mode) = 0;
   virtual void SetDepthTest(bool on) = 0;
   virtual void SetDepthWrite(bool on) = 0;
+  // Alpha testing: a pixel passes when its alpha is at least ref (0-255).
+  virtual void SetAlphaTest(bool on) = 0;
+  virtual void SetAlphaRef(std::uint8_t ref) = 0;
   virtual void SetDepthFunc(CompareFunc func) = 0;
   virtual void SetStencilTest(bool on) = 0;
   virtual void SetStencilFunc(CompareFunc func) = 0;
@@ -409,6 +440,13 @@ class GpuDevice {
   // Counters since the last BeginScene, and since creation.
   virtual GpuCounters FrameCounters() const = 0;
   virtual GpuCounters TotalCounters() const = 0;
+
+  // --- profile (off unless enabled; while on, every pass boundary waits
+  // for the driver, so a profiled frame is slower than a plain one)
+  virtual void EnableProfile(bool on) = 0;
+  // Starts the named pass; the one before it ends. BeginScene starts Other.
+  virtual void BeginPass(FramePass pass) = 0;
+  virtual ProfileFigures Profile() const = 0;
 };
 
 // OpenGL 3.3 core device on a window made with SDL_WINDOW_OPENGL (the

@@ -81,7 +81,10 @@ class NullDevice final : public DeviceBase {
   }
 
   void Clear(std::uint32_t, std::uint32_t, float, std::uint8_t) override { CountState(); }
-  bool Present() override { return true; }
+  bool Present() override {
+    EndProfiledFrame();
+    return true;
+  }
   bool ResizeTarget(int width, int height) override {
     if (width <= 0 || height <= 0) return false;
     width_ = width;

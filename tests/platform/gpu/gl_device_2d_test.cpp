@@ -139,6 +139,41 @@ TEST_F(GlDevice2D, AlphaBlendingFollowsTheStageAlphaOperation) {
   }
 }
 
+TEST_F(GlDevice2D, AlphaTestDropsPixelsBelowTheReference) {
+  // Quads of vertex alpha 127, 128 and 200 in red over blue with the test at reference 128 (pass when at least
+  // the reference), no blending: a dropped pixel leaves the blue behind. Without the test every quad shows.
+  struct Case {
+    std::uint8_t alpha;
+    bool test;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {127, true, false}, {128, true, true}, {200, true, true}, {0, false, true}, {127, false, true},
+  };
+  device_->BeginScene();
+  device_->Clear(ClearTarget, Argb(255, 0, 0, 255));
+  Use2D();
+  device_->SetTexture(nullptr);
+  device_->SetAlphaOp(AlphaOp::SelectDiffuse);
+  device_->SetAlphaRef(128);
+  int column = 0;
+  for (const Case& c : cases) {
+    device_->SetAlphaTest(c.test);
+    Quad(static_cast<float>(column * 8), 0, static_cast<float>(column * 8 + 8), 8, Argb(c.alpha, 255, 0, 0));
+    ++column;
+  }
+  device_->SetAlphaTest(false);
+  device_->EndScene();
+  const Frame frame = Read("alphatest");
+  column = 0;
+  for (const Case& c : cases) {
+    const Rgba want = c.drawn ? ToRgba(1, 0, 0) : ToRgba(0, 0, 1);
+    EXPECT_TRUE(Near(frame.At(column * 8 + 4, 4), want, 2))
+        << "case " << column << " got " << Describe(frame.At(column * 8 + 4, 4)) << " want " << Describe(want);
+    ++column;
+  }
+}
+
 TEST_F(GlDevice2D, StencilMarksLimitLaterDrawing) {
   // Mark a square with reference 1, then draw full-screen quads that pass
   // only where the stencil equals 0 (green) or 1 (white, half of it).
