@@ -13,6 +13,7 @@
 #include "app/tag_params.h"
 #include "ball/ball_kinds.h"
 #include "board/autopilot.h"
+#include "board/input_journal.h"
 #include "board/level_contract.h"
 #include "board/machinery/signs.h"
 #include "board/machinery/traps.h"
@@ -442,7 +443,16 @@ void Board::Update() {
     // 2. Pause query.
     const PlayerSlot* first = players.empty() ? nullptr : players.front();
     const bool finishing = first != nullptr && (first->finishStage == 3 || first->finishStage == 4);
-    if (!finishing && !timeUp && game->ActionPressed(2)) {
+    bool pausePressed = false;
+    if (replaying != nullptr) {
+        pausePressed = replaying->Action(tickCount, 2);
+    } else if (!finishing && !timeUp) {
+        pausePressed = game->ActionPressed(2);
+        if (pausePressed && recording != nullptr) {
+            recording->SetAction(tickCount, 2);
+        }
+    }
+    if (!finishing && !timeUp && pausePressed) {
         Pause(true);
     }
     // 3.
@@ -665,12 +675,17 @@ void Board::ControlBall(PlayerSlot& player) {
     steerDown = down;
     // 3.
     Vector3 force;
-    if (autopilot && player.index == 0) {
+    if (replaying != nullptr) {
+        force = replaying->Steer(tickCount, player.index);
+    } else if (autopilot && player.index == 0) {
         Vector3 hold;
         force = AutopilotHold(ball, &hold) ? autopilot->HoldAt(hold, ball.position, ball.body.velocity)
                                            : autopilot->Steer(ball.position, ball.body.velocity);
     } else {
         force = ControlVector(player.index);
+    }
+    if (recording != nullptr) {
+        recording->SetSteer(tickCount, player.index, force);
     }
     if (steerAxis == 2) {
         force = -force;

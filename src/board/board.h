@@ -38,6 +38,7 @@
 #include "world/mesh_world.h"
 
 class Autopilot;
+class InputJournal;
 class FlagCloth;
 class MouseTrap;
 class RaceOverlay;
@@ -98,6 +99,11 @@ public:
     void SetLevel(std::unique_ptr<MeshWorld> world);
     // The autopilot steers player 1 along the level's route path ("ROUTE").
     void EnableAutopilot();
+    // Keeps every tick's steering and action presses in the journal (not owned; null stops recording).
+    void RecordInput(InputJournal* journal) { recording = journal; }
+    // Takes every tick's steering and action presses from the journal instead of the controllers and the
+    // autopilot (not owned; null stops replaying).
+    void ReplayInput(const InputJournal* journal) { replaying = journal; }
     // Fills name, title, level name, colours, camera, final-race and start flags, race data, song and practice
     // unlock from the catalogue row.
     void ApplyCatalogue(const RaceInfo& row);
@@ -249,6 +255,8 @@ public:
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    InputJournal* recording = nullptr;
+    const InputJournal* replaying = nullptr;
     // The result panels go on without a press (a run with nobody at the controls).
     bool pressOnByItself = false;
 
