@@ -70,6 +70,7 @@ public:
         }
         return slot.get();
     }
+    MeshWorld* FindWorld(std::string_view name) override { return dynamic_cast<MeshWorld*>(FindMesh(name)); }
     Sprite* FindSprite(std::string_view name) override {
         if (graphics == nullptr) return nullptr;
         auto& slot = sprites[std::string(name)];

@@ -72,8 +72,9 @@ Vector3 CameraUp(const Graphics& graphics) {
 }
 
 Vector3 Jitter() {
-    return Vector3(static_cast<float>(gRandom.Next(5, true)), static_cast<float>(gRandom.Next(5, true)),
-                   static_cast<float>(gRandom.Next(5, true)));
+    return Vector3(static_cast<float>(gPresentationRandom.Next(5, true)),
+                   static_cast<float>(gPresentationRandom.Next(5, true)),
+                   static_cast<float>(gPresentationRandom.Next(5, true)));
 }
 
 Mesh* ShellMesh(BallStage& stage, int shardNumber) {
@@ -241,8 +242,8 @@ void Ball::Draw() {
         }
         graphics.SetTint(1.0f, 1.0f, 1.0f, alpha);
         if (look.heated) {
-            const Vector3 at = position + Vector3(static_cast<float>(gRandom.Next(5, true)), 0.0f,
-                                                  static_cast<float>(gRandom.Next(5, true)));
+            const Vector3 at = position + Vector3(static_cast<float>(gPresentationRandom.Next(5, true)), 0.0f,
+                                                  static_cast<float>(gPresentationRandom.Next(5, true)));
             Billboard(stage.StageSprite("ballburner.png"), at, unit * 1.05f, nullptr);
         }
     }

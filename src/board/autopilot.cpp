@@ -65,3 +65,18 @@ Vector3 Autopilot::Steer(const Vector3& position, const Vector3& velocity) {
     }
     return steer * (kForce / steerLength);
 }
+
+Vector3 Autopilot::HoldAt(const Vector3& point, const Vector3& position, const Vector3& velocity) const {
+    // The wanted velocity points at the hold point, slowing to rest as the ball arrives.
+    Vector3 want((point.x - position.x) * kHoldGain, 0.0f, (point.z - position.z) * kHoldGain);
+    const float wantLength = std::sqrt(want.x * want.x + want.z * want.z);
+    if (wantLength > kHoldSpeed) {
+        want = want * (kHoldSpeed / wantLength);
+    }
+    const Vector3 steer(want.x - velocity.x, 0.0f, want.z - velocity.z);
+    const float length = std::sqrt(steer.x * steer.x + steer.z * steer.z);
+    if (length < 1.0e-3f) {
+        return Vector3();
+    }
+    return steer * (kForce / length);
+}

@@ -13,6 +13,7 @@
 #include "app/tag_params.h"
 #include "ball/ball_kinds.h"
 #include "board/autopilot.h"
+#include "board/input_journal.h"
 #include "board/level_contract.h"
 #include "board/machinery/signs.h"
 #include "board/machinery/traps.h"
@@ -22,6 +23,7 @@
 #include "graphics/graphics.h"
 #include "graphics/sprite.h"
 #include "math/random.h"
+#include "math/transform_math.h"
 #include "platform/text_case.h"
 
 namespace {
@@ -381,6 +383,8 @@ std::unique_ptr<LevelObject> Board::CreateObject(const NamedPoint&) { return nul
 
 void Board::OnSignal(std::string_view) {}
 
+bool Board::AutopilotHold(const Ball&, Vector3*) const { return false; }
+
 void Board::EnableAutopilot() {
     autopilot = std::make_unique<Autopilot>(world ? world->FindPath(level_contract::kRoute) : nullptr);
 }
@@ -439,7 +443,16 @@ void Board::Update() {
     // 2. Pause query.
     const PlayerSlot* first = players.empty() ? nullptr : players.front();
     const bool finishing = first != nullptr && (first->finishStage == 3 || first->finishStage == 4);
-    if (!finishing && !timeUp && game->ActionPressed(2)) {
+    bool pausePressed = false;
+    if (replaying != nullptr) {
+        pausePressed = replaying->Action(tickCount, 2);
+    } else if (!finishing && !timeUp) {
+        pausePressed = game->ActionPressed(2);
+        if (pausePressed && recording != nullptr) {
+            recording->SetAction(tickCount, 2);
+        }
+    }
+    if (!finishing && !timeUp && pausePressed) {
         Pause(true);
     }
     // 3.
@@ -640,9 +653,8 @@ void Board::ControlBall(PlayerSlot& player) {
         return;
     }
     Ball& ball = *player.ball;
-    // 1. The view for steering: the race camera behind the ball, without the camera path. It also gives the
-    // device the view through which balls leaving the screen are judged.
-    PlaceCamera(camera, ball, placement, follower, false, game->GetGraphics());
+    // 1. The view for steering: the race camera behind the ball, without the camera path.
+    PlaceCamera(camera, ball, placement, follower, false, nullptr);
     // 2. The steering plane is perpendicular to the ball's gravity axis; the screen's right and down
     // directions of the race view are carried onto it.
     steerAxis = ball.gravityAxis;
@@ -663,10 +675,17 @@ void Board::ControlBall(PlayerSlot& player) {
     steerDown = down;
     // 3.
     Vector3 force;
-    if (autopilot && player.index == 0) {
-        force = autopilot->Steer(ball.position, ball.body.velocity);
+    if (replaying != nullptr) {
+        force = replaying->Steer(tickCount, player.index);
+    } else if (autopilot && player.index == 0) {
+        Vector3 hold;
+        force = AutopilotHold(ball, &hold) ? autopilot->HoldAt(hold, ball.position, ball.body.velocity)
+                                           : autopilot->Steer(ball.position, ball.body.velocity);
     } else {
         force = ControlVector(player.index);
+    }
+    if (recording != nullptr) {
+        recording->SetSteer(tickCount, player.index, force);
     }
     if (steerAxis == 2) {
         force = -force;
@@ -903,22 +922,18 @@ void Board::SteerView(Ball&, const Vector3&) {}
 void Board::StoreFollowPoint(int, const Vector3&) {}
 
 ScreenPoint Board::ToScreen(const Vector3& position) const {
+    // Through the race camera as the simulation last placed it (for the ball being updated, its own view) and
+    // the race's projection, on the logical screen of that view: never through the graphics device, so a drawn
+    // race and a headless one judge a ball leaving the screen alike.
     ScreenPoint point;
-    Graphics* graphics = game->GetGraphics();
-    if (graphics != nullptr && graphics->Device() != nullptr) {
-        // Through the camera of the last steered or drawn view, with no object transform in the way.
-        graphics->SetWorldIdentity();
-        const Vector3 projected = graphics->Project(position);
-        point.x = projected.x;
-        point.y = projected.y;
-        point.width = graphics->viewportX + graphics->viewportWidth;
-        point.height = graphics->viewportY + graphics->viewportHeight;
-        return point;
-    }
-    // Without a device the ball counts as in view while it is above the level's depths, and as gone once it
-    // has fallen far below them.
-    point.x = 400.0f;
-    point.y = position.y < -3000.0f ? 10000.0f : 300.0f;
+    point.width = playerCount == 2 ? 400.0f : 800.0f;
+    point.height = 600.0f;
+    const Matrix4 projection =
+        MatrixPerspectiveFovLH(3.14159265358979f / 4.0f, point.width / point.height, 20.0f, 1900.0f + 2200.0f * kViewDistance);
+    const ScreenViewport screen{0, 0, static_cast<int>(point.width), static_cast<int>(point.height), 0.0f, 1.0f};
+    const Vector3 projected = Vec3Project(position, screen, &projection, &camera.view, nullptr);
+    point.x = projected.x;
+    point.y = projected.y;
     return point;
 }
 

@@ -7,9 +7,11 @@
 // BoardGame, the balls reach it through BallHost and BallStage, which it implements, and level objects through
 // their MachineContext. Nothing here asks which race it is: what differs between races is catalogue data.
 //
-// Durations are update ticks (88 a second); clocks are hundredths. Update never draws. Draw places the
-// camera (which smooths the balls' follow points) and takes the shaking GO's offsets from gRandom, so a drawn
-// race and a headless one with the same seed need not match tick for tick; two headless runs do.
+// Durations are update ticks (88 a second); clocks are hundredths. Update never draws, and drawing changes
+// nothing the simulation reads: the views look through their own camera without advancing the follow points
+// or the snap counter, their jitter comes from gPresentationRandom, and whether a ball has left the screen is
+// judged from the simulation's camera. A drawn race and a headless one with the same seed and input are the
+// same tick for tick.
 #pragma once
 
 #include <array>
@@ -36,6 +38,7 @@
 #include "world/mesh_world.h"
 
 class Autopilot;
+class InputJournal;
 class FlagCloth;
 class MouseTrap;
 class RaceOverlay;
@@ -80,6 +83,9 @@ public:
     virtual std::unique_ptr<LevelObject> CreateObject(const NamedPoint& point);
     virtual void OnSignal(std::string_view text);
     virtual Vector3 ControlVector(int playerIndex);
+    // Where the autopilot must wait with this ball, when it must (a level's machinery that is not passable
+    // yet): true with the point to hold at. The base board never holds.
+    virtual bool AutopilotHold(const Ball& ball, Vector3* holdPoint) const;
 
     // --- other operations
     // Shows the pause menu of the mode (when showMenu) and pauses the board.
@@ -93,6 +99,11 @@ public:
     void SetLevel(std::unique_ptr<MeshWorld> world);
     // The autopilot steers player 1 along the level's route path ("ROUTE").
     void EnableAutopilot();
+    // Keeps every tick's steering and action presses in the journal (not owned; null stops recording).
+    void RecordInput(InputJournal* journal) { recording = journal; }
+    // Takes every tick's steering and action presses from the journal instead of the controllers and the
+    // autopilot (not owned; null stops replaying).
+    void ReplayInput(const InputJournal* journal) { replaying = journal; }
     // Fills name, title, level name, colours, camera, final-race and start flags, race data, song and practice
     // unlock from the catalogue row.
     void ApplyCatalogue(const RaceInfo& row);
@@ -236,13 +247,16 @@ public:
     void StopLoops();
 
     // --- camera
-    Camera camera;
+    Camera camera;      // the simulation's: placed for every ball each tick and for steering
+    Camera viewCamera;  // the drawn views' (drawing never moves the simulation's camera)
     CameraPlacement placement;
     LocusFollower follower;
     bool hasLocus = false;
 
     // --- steering
     std::unique_ptr<Autopilot> autopilot;
+    InputJournal* recording = nullptr;
+    const InputJournal* replaying = nullptr;
     // The result panels go on without a press (a run with nobody at the controls).
     bool pressOnByItself = false;
 

@@ -1,6 +1,7 @@
 // Board drawing: the views (one, or two side by side), the world, balls and late passes, and the HUD.
 //
-// Drawing reads the race; the only thing it changes is where the camera looks and which ball is current.
+// Drawing reads the race and changes nothing the simulation reads: it looks through a camera of its own
+// (viewCamera), draws its jitter from gPresentationRandom, and only sets which ball is current.
 #include <algorithm>
 #include <cstdio>
 
@@ -59,7 +60,8 @@ void Board::Draw(Graphics* graphics) {
     }
     if (playerCount == 0) {
         graphics->SetSplit(0, 0);
-        graphics->SetCamera(&camera);
+        viewCamera = camera;
+        graphics->SetCamera(&viewCamera);
         DrawWorld(graphics);
         DrawBalls(graphics);
         DrawWorldLate(graphics);
@@ -90,7 +92,7 @@ void Board::DrawView(Graphics* graphics, Ball* ball) {
         return;
     }
     game->SetListener(ball->position);
-    PlaceCamera(camera, *ball, placement, follower, true, graphics);
+    PlaceCamera(viewCamera, *ball, placement, follower, true, graphics, CameraPass::Present);
     graphics->Set3D();
     DrawWorld(graphics);
     DrawBalls(graphics);
@@ -268,8 +270,8 @@ void Board::DrawPlayerHud(Graphics* graphics) {
             float dx = 0.0f;
             float dy = 0.0f;
             if (countdownStage == 2 && countdownTimer > 2.0f) {
-                dx = static_cast<float>(gRandom.Next(25, true));
-                dy = static_cast<float>(gRandom.Next(25, true));
+                dx = static_cast<float>(gPresentationRandom.Next(25, true));
+                dy = static_cast<float>(gPresentationRandom.Next(25, true));
             }
             const float w = k * kSizes[countdownStage][0];
             const float h = k * kSizes[countdownStage][1];

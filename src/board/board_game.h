@@ -16,6 +16,7 @@
 class App;
 class Ball;
 class Board;
+class CollisionMesh;
 class Font;
 class GhostRun;
 class Gadget;
@@ -131,9 +132,13 @@ public:
     // What controller 0 - 3 is, as the player knows it ("KEYBOARD", "MOUSE/TRACKBALL", ...); "" for none.
     virtual std::string ControllerName(int controller) const { (void)controller; return ""; }
 
-    // --- resources (null when missing: nothing is drawn)
+    // --- resources (null when missing: nothing is drawn), each found by its kind and name
     virtual Graphics* GetGraphics() = 0;
+    // A drawable model mesh ("Meshes\\mousetrapshadow").
     virtual Mesh* FindMesh(std::string_view name) = 0;
+    // A mesh world of the resource table ("Levels\\MouseTrap"), and the collision mesh loaded as its copy.
+    virtual MeshWorld* FindWorld(std::string_view name) = 0;
+    virtual CollisionMesh* FindCollision(std::string_view name) = 0;
     virtual Sprite* FindSprite(std::string_view name) = 0;
     virtual Texture* FindTexture(std::string_view name) = 0;
     virtual Font* FindFont(std::string_view name) = 0;

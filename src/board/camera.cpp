@@ -119,28 +119,36 @@ float LocusPullDistance(float distance) {
 }
 
 void PlaceCamera(Camera& camera, Ball& ball, const CameraPlacement& placement, LocusFollower& follower,
-                 bool usePath, Graphics* graphics) {
+                 bool usePath, Graphics* graphics, CameraPass pass) {
+    const bool simulate = pass == CameraPass::Simulate;
     Vector3 p = ball.followPoint + placement.offset;
     if (follower.path != nullptr && follower.path->PointCount() > 0 && usePath) {
         const Vector3 l = follower.path->PointAt(follower.t);
         Vector3 d = p - l;
         d.SetLength(LocusPullDistance(d.Length()));
         p = l + d;
-        ball.look.follow.Smooth(p);
-        p = ball.look.follow.point;
+        if (simulate) {
+            ball.look.follow.Smooth(p);
+            p = ball.look.follow.point;
+        } else if (ball.look.follow.initialised) {
+            p = ball.look.follow.point;
+        }
     }
     if (ball.shake != 0) {
-        p.x += static_cast<float>(gRandom.Next(50, true));
-        p.y += static_cast<float>(gRandom.Next(50, true));
-        p.z += static_cast<float>(gRandom.Next(50, true));
+        Random& random = simulate ? gRandom : gPresentationRandom;
+        p.x += static_cast<float>(random.Next(50, true));
+        p.y += static_cast<float>(random.Next(50, true));
+        p.z += static_cast<float>(random.Next(50, true));
     }
     if (follower.snapCounter != 0) {
-        --follower.snapCounter;
-        const Matrix& drawn = ball.look.rolling;
-        p = Vector3(drawn._41, drawn._42, drawn._43);
-        ball.look.follow.point = p;
-        ball.look.follow.initialised = true;
-        ball.followPoint = p;
+        // The ball's own position: the drawn one is what drawing last left, which a headless race never has.
+        p = ball.position;
+        if (simulate) {
+            --follower.snapCounter;
+            ball.look.follow.point = p;
+            ball.look.follow.initialised = true;
+            ball.followPoint = p;
+        }
     }
     camera.SetTarget(p.x, p.y, p.z);
     camera.SetDirection(Vector3(gAngleMath.Sin(placement.yaw), 0.9f, gAngleMath.Cos(placement.yaw)),

@@ -71,13 +71,20 @@ struct CameraPlacement {
     Vector3 offset{0.0f, -150.0f, 0.0f};
 };
 
+// Which pass places the camera. The simulation's placement (once per ball and tick, and for steering) advances
+// the camera state: the ball's smoothed follow point and the follower's snap counter, with its shake drawn
+// from gRandom. The presentation's placement (every drawn view) only looks: it aims at the smoothed point as
+// the simulation left it, counts nothing down and shakes with gPresentationRandom, so drawing never changes
+// the race.
+enum class CameraPass { Simulate, Present };
+
 // Positions the camera behind and above the ball and, with graphics, makes it the device's camera. With
 // usePath and a path on the follower, the aim is held softly near the path point at the follower's
 // parameter (within 50 it is free; 700 and more away it is held 375 away) and smoothed through the ball's
 // follow point. A shaking ball shakes the aim; while the follower's snap counter runs the aim jumps to the
-// ball's drawn position.
+// ball's position.
 void PlaceCamera(Camera& camera, Ball& ball, const CameraPlacement& placement, LocusFollower& follower,
-                 bool usePath, Graphics* graphics);
+                 bool usePath, Graphics* graphics, CameraPass pass = CameraPass::Simulate);
 
 // The soft limit of the path pull: distances up to 50 stay, beyond that d - 0.5 e sin(90 e / 650) with
 // e = min(d, 700) - 50.

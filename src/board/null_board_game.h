@@ -42,6 +42,8 @@ public:
     SteerReading ReadSteer(int) override { return {}; }
     Graphics* GetGraphics() override { return nullptr; }
     Mesh* FindMesh(std::string_view) override { return nullptr; }
+    MeshWorld* FindWorld(std::string_view) override { return nullptr; }
+    CollisionMesh* FindCollision(std::string_view) override { return nullptr; }
     Sprite* FindSprite(std::string_view) override { return nullptr; }
     Texture* FindTexture(std::string_view) override { return nullptr; }
     Font* FindFont(std::string_view) override { return nullptr; }

@@ -1261,6 +1261,18 @@ Mesh* GameApp::FindMesh(std::string_view meshName)
     return static_cast<Mesh*>(GetMesh(std::string(meshName).c_str()));
 }
 
+MeshWorld* GameApp::FindWorld(std::string_view worldName)
+{
+    const int index = ResourceIndex(static_cast<int>(ResourceKind::WorldMesh), std::string(worldName).c_str());
+    return static_cast<MeshWorld*>(Resource(index));
+}
+
+CollisionMesh* GameApp::FindCollision(std::string_view worldName)
+{
+    const int index = ResourceIndex(static_cast<int>(ResourceKind::WorldMeshCopy), std::string(worldName).c_str());
+    return static_cast<CollisionMesh*>(Resource(index));
+}
+
 Sprite* GameApp::FindSprite(std::string_view spriteName)
 {
     return GetSprite(std::string(spriteName).c_str());

@@ -204,6 +204,8 @@ public:
     std::string ControllerName(int controller) const override;
     Graphics* GetGraphics() override { return Gfx(); }
     Mesh* FindMesh(std::string_view name) override;
+    MeshWorld* FindWorld(std::string_view name) override;
+    CollisionMesh* FindCollision(std::string_view name) override;
     Sprite* FindSprite(std::string_view name) override;
     Texture* FindTexture(std::string_view name) override;
     Font* FindFont(std::string_view name) override;

@@ -26,6 +26,7 @@
 
 class App;
 class Graphics;
+class ImagePrefetch;
 class Texture;
 class Rect;
 
@@ -315,6 +316,8 @@ public:
     // The "Reflections" setting: balls show a faint mirror image on shiny floors (it needs a stencil buffer).
     bool reflections = true;
     std::string optionText;
+    // While resources load: images decoded ahead of the textures that will use them (not owned).
+    ImagePrefetch* imagePrefetch = nullptr;
     // The view as last given, before the mirror flip (billboards face the camera with it).
     Matrix4 unmirroredView;
     Plane groundPlane;

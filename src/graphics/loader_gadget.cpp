@@ -1,6 +1,9 @@
 // The resource loader; see loader_gadget.h.
 #include "graphics/loader_gadget.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -8,17 +11,21 @@
 #include "app/debug_log.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
+#include "graphics/image_prefetch.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
+#include "platform/clock.h"
 
 LoaderGadget::LoaderGadget(App* owner, Graphics* drawingTarget) : Gadget(owner), graphics(drawingTarget)
 {
     name = "LoaderGadget";
     pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    clock = [] { return platform::TickCount(); };
 }
 
 LoaderGadget::~LoaderGadget()
 {
+    StopPrefetch();
     for (PointerList* list : {&soundList, &fontList, &spriteList, &collisionMeshList, &worldMeshList, &meshList,
                               &textureList, &unusedList}) {
         for (int i = 0; i < list->Count(); ++i) {
@@ -105,10 +112,16 @@ void LoaderGadget::Update()
     frameDrawn = false;
     steps++;
     const int size = queue.Count();
-    if (index < size) {
+    const std::uint32_t start = clock ? clock() : 0;
+    while (index < size) {
+        Prefetch();
         LoadItem(queue.Get<LoaderItem>(index));
         index++;
+        if (!clock || static_cast<std::int32_t>(clock() - start) >= frameBudgetMs) {
+            break;
+        }
     }
+    Prefetch();
     // An empty queue counts as done at once (progress 1, finished at the first update after a draw);
     // Finished runs once however many updates follow before the loader is removed.
     progress = size > 0 ? static_cast<float>(index) / static_cast<float>(size) : 1.0f;
@@ -118,8 +131,41 @@ void LoaderGadget::Update()
     }
 }
 
+void LoaderGadget::Prefetch()
+{
+    Graphics* target = DrawingTarget();
+    if (target == nullptr || prefetchWorkers == 0 || target->Device() == nullptr) {
+        return;
+    }
+    if (!prefetch_) {
+        prefetch_ = std::make_unique<ImagePrefetch>(prefetchWorkers < 0 ? ImagePrefetch::WorkersForThisMachine()
+                                                                        : prefetchWorkers);
+        target->imagePrefetch = prefetch_.get();
+    }
+    const int end = std::min(queue.Count(), index + kPrefetchAhead);
+    for (prefetched_ = std::max(prefetched_, index); prefetched_ < end; ++prefetched_) {
+        const LoaderItem* item = queue.Get<LoaderItem>(prefetched_);
+        if (item->kind == "TEX" || item->kind == "SPRITE") {
+            prefetch_->Request(target->optionText, item->name);
+        }
+    }
+}
+
+void LoaderGadget::StopPrefetch()
+{
+    if (prefetch_ && graphics != nullptr && graphics->imagePrefetch == prefetch_.get()) {
+        graphics->imagePrefetch = nullptr;
+    }
+    if (prefetch_) {
+        prefetch_.reset();
+        // The workers' decoded images were freed in their own allocation arenas; give those pages back.
+        malloc_trim(0);
+    }
+}
+
 void LoaderGadget::Finished()
 {
+    StopPrefetch();
     if (app != nullptr) {
         app->stepText = "LoaderGadget::OK";
         if (callFinishLoad) {

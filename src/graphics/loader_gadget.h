@@ -1,5 +1,5 @@
-// LoaderGadget: loads a queue of resources one at a time, one per drawn frame, so a loading screen drawn
-// by a subclass keeps moving and shows progress while files load.
+// LoaderGadget: loads a queue of resources in order, as many in each drawn frame as fit in the frame's time,
+// so a loading screen drawn by a subclass keeps moving and shows progress while files load.
 //
 // Items are added by kind, each kind into its own list; Seal() queues the lists in a fixed kind order
 // (fonts first, so the loading screen's text can be drawn early; world meshes before the collision meshes
@@ -7,12 +7,18 @@
 // objects belong to the caller. When the queue is done the App's FinishLoad runs once and the loader kills
 // itself.
 //
+// After each drawn frame the loader takes the next item, then more while less than frameBudgetMs has passed
+// since it began (one item always; an item is never split, so a frame can only be as long as its largest
+// item). Texture and sprite images a few items ahead are decoded on worker threads (ImagePrefetch), so the
+// loading thread mostly only hands them to the GPU.
+//
 // Textures, sprites and fonts are made here. Meshes, world meshes, collision meshes and sounds live in
 // layers above this one: the game hands in the functions that create them (factories); an item of a kind
 // without a factory loads nothing. The loader checks nothing itself: a resource whose file is missing is
 // created in its failed state by its own class.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +28,7 @@
 
 class Font;
 class Graphics;
+class ImagePrefetch;
 class Sprite;
 class Texture;
 
@@ -49,7 +56,8 @@ public:
     // Frees the items, not the objects created.
     ~LoaderGadget() override;
 
-    // After a draw: loads the next item, advances the progress, and finishes after the last one.
+    // After a draw: loads the next items (as many as fit in frameBudgetMs, at least one), advances the
+    // progress, and finishes after the last one.
     void Update() override;
     // Marks that a frame was drawn; a subclass draws its screen, then calls this.
     void Draw(Graphics* graphics) override;
@@ -95,6 +103,15 @@ public:
     Graphics* graphics = nullptr;
     // How a "DELAY" item pauses (milliseconds); a sleep unless replaced.
     std::function<void(int milliseconds)> pause;
+    // The millisecond clock the frame budget is measured on; the platform's tick unless replaced.
+    std::function<std::uint32_t()> clock;
+    // Loading time one drawn frame may take: with the loading screen's own drawing the frame stays within
+    // about one frame interval at 75 a second.
+    int frameBudgetMs = 10;
+    // Image decoding ahead of the queue; workers for this machine unless set to 0 before the first update.
+    int prefetchWorkers = -1;
+    // How many items ahead of the next one have their images decoded.
+    static constexpr int kPrefetchAhead = 12;
 
     int index = 0;
     PointerList queue;
@@ -115,6 +132,11 @@ public:
 private:
     LoaderItem* AddItem(PointerList& list, const char* kind, const char* name, void** destination);
     Graphics* DrawingTarget();
+    // Asks for the images of the texture and sprite items up to kPrefetchAhead beyond index.
+    void Prefetch();
+    void StopPrefetch();
 
     bool finishCalled_ = false;
+    std::unique_ptr<ImagePrefetch> prefetch_;
+    int prefetched_ = 0;  // items before this one were offered to the prefetcher
 };

@@ -7,6 +7,7 @@
 
 #include "app/debug_log.h"
 #include "graphics/graphics.h"
+#include "graphics/image_prefetch.h"
 #include "graphics/result_name.h"
 #include "platform/file_io.h"
 #include "platform/image/image_file.h"
@@ -20,14 +21,22 @@ struct LoadedImage {
     platform::Image image;
 };
 
-// Resolves a game name, reads the file and decodes it; the result code says why it failed.
-LoadedImage LoadImageByName(const std::string& gameName)
+// Resolves a game name, reads the file and decodes it (or takes the image decoded ahead for that file);
+// the result code says why it failed.
+LoadedImage LoadImageByName(const Graphics* graphics, const std::string& gameName)
 {
     LoadedImage loaded;
     const std::string path = platform::ResolveRead(gameName);
     if (path.empty()) {
         loaded.result = result::kNotFound;
         return loaded;
+    }
+    if (graphics != nullptr && graphics->imagePrefetch != nullptr) {
+        if (std::optional<platform::Image> ahead = graphics->imagePrefetch->Take(path)) {
+            loaded.image = std::move(*ahead);
+            loaded.result = result::kOk;
+            return loaded;
+        }
     }
     std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFile(path, platform::ContentKind::Image);
     if (!bytes) {
@@ -49,11 +58,11 @@ LoadedImage LoadImageByName(const std::string& gameName)
 
 // One try, and a second one when the file could not be read (a passing fault). Bytes that do not decode
 // would fail the same way again, so they are not decoded twice.
-LoadedImage LoadImageWithRetry(const std::string& gameName)
+LoadedImage LoadImageWithRetry(const Graphics* graphics, const std::string& gameName)
 {
-    LoadedImage loaded = LoadImageByName(gameName);
+    LoadedImage loaded = LoadImageByName(graphics, gameName);
     if (loaded.result == result::kFail) {
-        loaded = LoadImageByName(gameName);
+        loaded = LoadImageByName(graphics, gameName);
     }
     return loaded;
 }
@@ -86,6 +95,48 @@ std::string MipLevelName(const std::string& directoryPrefix, const TextureNamePa
     return directoryPrefix + parts.base + "-mip" + std::to_string(level) + "." + parts.extension;
 }
 
+TextureFiles FindTextureFiles(const std::string& optionText, const std::string& name)
+{
+    // The first directory holding the file wins; a mip-1 file anywhere on the way marks the texture as
+    // mip-chained.
+    const TextureNameParts parts = SplitTextureName(name);
+    std::vector<std::string> prefixes;
+    if (!optionText.empty()) {
+        prefixes.push_back(optionText + "\\");
+    }
+    prefixes.push_back("textures\\");
+    prefixes.push_back("");
+    TextureFiles files;
+    files.prefix = prefixes.back();
+    for (const std::string& prefix : prefixes) {
+        if (!platform::ResolveRead(MipLevelName(prefix, parts, 1)).empty()) {
+            files.mipFilesExist = true;
+        }
+        files.prefix = prefix;
+        if (!platform::ResolveRead(prefix + name).empty()) {
+            break;
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> TextureFileNames(const std::string& optionText, const std::string& name)
+{
+    const TextureFiles files = FindTextureFiles(optionText, name);
+    std::vector<std::string> names = {files.prefix + name};
+    if (files.mipFilesExist) {
+        const TextureNameParts parts = SplitTextureName(name);
+        for (int level = 1; level < Texture::kMaxMipLevels; ++level) {
+            std::string levelName = MipLevelName(files.prefix, parts, level);
+            if (platform::ResolveRead(levelName).empty()) {
+                break;
+            }
+            names.push_back(std::move(levelName));
+        }
+    }
+    return names;
+}
+
 Texture::Texture(Graphics* owner, const char* textureName) : name(textureName != nullptr ? textureName : ""), graphics(owner)
 {
     Load();
@@ -100,25 +151,9 @@ void Texture::Load()
     refCount = 1;
     const TextureNameParts parts = SplitTextureName(name);
 
-    // Directory search: the first directory holding the file wins; a mip-1 file anywhere on the way marks
-    // the texture as mip-chained.
-    std::vector<std::string> prefixes;
-    if (graphics != nullptr && !graphics->optionText.empty()) {
-        prefixes.push_back(graphics->optionText + "\\");
-    }
-    prefixes.push_back("textures\\");
-    prefixes.push_back("");
-    bool mipFilesExist = false;
-    std::string chosenPrefix = prefixes.back();
-    for (const std::string& prefix : prefixes) {
-        if (!platform::ResolveRead(MipLevelName(prefix, parts, 1)).empty()) {
-            mipFilesExist = true;
-        }
-        chosenPrefix = prefix;
-        if (!platform::ResolveRead(prefix + name).empty()) {
-            break;
-        }
-    }
+    const TextureFiles files = FindTextureFiles(graphics != nullptr ? graphics->optionText : std::string(), name);
+    const bool mipFilesExist = files.mipFilesExist;
+    const std::string& chosenPrefix = files.prefix;
     platform::GpuDevice* device = graphics != nullptr ? graphics->Device() : nullptr;
 
     auto reportFailure = [&](ResultCode code) {
@@ -132,8 +167,9 @@ void Texture::Load()
     };
 
     gDebugLog.Log("Initial Load...");
-    LoadedImage first = LoadImageWithRetry(chosenPrefix + name);
-    if (first.result == result::kOk) {
+    LoadedImage first = LoadImageWithRetry(graphics, chosenPrefix + name);
+    // A chained texture is built from its level files; its level 0 is then the image just read.
+    if (first.result == result::kOk && !mipFilesExist) {
         d3dTexture = UploadSingleLevel(device, first.image);
         if (!d3dTexture) {
             first.result = result::kOutOfVideoMemory;
@@ -155,19 +191,14 @@ void Texture::Load()
         std::vector<platform::Image> sources;
         const std::string levelZero = chosenPrefix + name;
         gDebugLog.Log("     ...mipmap[0] filename: %s", levelZero.c_str());
-        LoadedImage zero = LoadImageWithRetry(levelZero);
-        if (zero.result != result::kOk) {
-            reportFailure(zero.result);
-            return;
-        }
-        sources.push_back(std::move(zero.image));
+        sources.push_back(std::move(first.image));
         for (int level = 1; level < kMaxMipLevels; ++level) {
             const std::string levelName = MipLevelName(chosenPrefix, parts, level);
             gDebugLog.Log("     ...mipmap[%d] filename: %s", level, levelName.c_str());
             if (platform::ResolveRead(levelName).empty()) {
                 break;
             }
-            LoadedImage loaded = LoadImageWithRetry(levelName);
+            LoadedImage loaded = LoadImageWithRetry(graphics, levelName);
             if (loaded.result != result::kOk) {
                 reportFailure(loaded.result);
                 return;

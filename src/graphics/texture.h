@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gpu/gpu_device.h"
 
@@ -53,3 +54,14 @@ TextureNameParts SplitTextureName(const std::string& name);
 
 // The game name of mip level k of base.extension in a directory prefix ("" or ending in '\\').
 std::string MipLevelName(const std::string& directoryPrefix, const TextureNameParts& parts, int level);
+
+// Where a texture's files are: the directory prefix chosen by the search (the first directory holding the
+// file, else the last one searched) and whether a level-1 mip file was seen on the way.
+struct TextureFiles {
+    std::string prefix;
+    bool mipFilesExist = false;
+};
+TextureFiles FindTextureFiles(const std::string& optionText, const std::string& name);
+
+// The game names of every file a texture loads: level 0, then its mip levels up to the first missing one.
+std::vector<std::string> TextureFileNames(const std::string& optionText, const std::string& name);

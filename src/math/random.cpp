@@ -14,6 +14,7 @@ std::uint32_t StartupTicks() {
 }  // namespace
 
 Random gRandom(StartupTicks());
+Random gPresentationRandom(StartupTicks() ^ 0x2545F491u);
 
 void Random::Seed(std::uint32_t seed) {
     words[0] = seed & kMask30;

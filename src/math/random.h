@@ -1,8 +1,10 @@
-// Random: the additive lagged generator (55 words of 30 bits) behind every random choice of the game, through the
-// one global gRandom.
+// Random: the additive lagged generator (55 words of 30 bits) behind every random choice of the game.
 //
 // The sequence depends only on the seed, so a run seeded the same way repeats exactly (tests, replays, --seed).
-// gRandom is seeded at program start from the millisecond tick count; callers may reseed it.
+// gRandom decides the race: every choice the simulation makes (updates, rules, machinery, respawns) draws from
+// it. gPresentationRandom serves what is only shown (jitter of drawn balls and texts, the drawn camera's
+// shake), so that drawing, however often it runs, never changes what the simulation does. Both are seeded at
+// program start from the millisecond tick count; callers may reseed them.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +29,4 @@ private:
 };
 
 extern Random gRandom;
+extern Random gPresentationRandom;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -58,6 +60,34 @@ std::optional<std::vector<std::string>> SplitGameName(std::string_view gameName)
     return parts;
 }
 
+// The names in each directory listed so far, kept while the directory's
+// modification time stays the same (a file made, removed or renamed in it
+// changes that time) and dropped whenever this module creates something.
+// A resolve asks for the same folders hundreds of times while the game
+// loads; each is listed once. Shared by the loading threads, so locked.
+struct Listing {
+    fs::file_time_type stamp;
+    std::vector<std::string> names;
+};
+
+std::mutex& ListingsMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::map<std::string, Listing>& Listings()
+{
+    static auto* listings = new std::map<std::string, Listing>;
+    return *listings;
+}
+
+void ForgetListings()
+{
+    std::lock_guard<std::mutex> lock(ListingsMutex());
+    Listings().clear();
+}
+
 // The entry of dir named like component: the exact spelling if it exists,
 // else the first case-blind match in name order. "" if none.
 std::string MatchComponent(const fs::path& dir, const std::string& component)
@@ -66,13 +96,26 @@ std::string MatchComponent(const fs::path& dir, const std::string& component)
     if (fs::exists(dir / component, ec)) {
         return component;
     }
-    std::string best;
-    fs::directory_iterator it(dir, ec);
+    const fs::file_time_type stamp = fs::last_write_time(dir, ec);
     if (ec) {
         return {};
     }
-    for (const fs::directory_entry& entry : it) {
-        std::string name = entry.path().filename().string();
+    std::lock_guard<std::mutex> lock(ListingsMutex());
+    auto found = Listings().find(dir.string());
+    if (found == Listings().end() || found->second.stamp != stamp) {
+        Listing fresh{stamp, {}};
+        fs::directory_iterator it(dir, ec);
+        if (ec) {
+            return {};
+        }
+        for (const fs::directory_entry& entry : it) {
+            fresh.names.push_back(entry.path().filename().string());
+        }
+        found = Listings().insert_or_assign(dir.string(), std::move(fresh)).first;
+    }
+    const Listing& listing = found->second;
+    std::string best;
+    for (const std::string& name : listing.names) {
         if (text::EqualsNoCase(name, component) && (best.empty() || name < best)) {
             best = name;
         }
@@ -119,6 +162,9 @@ std::string ResolveWriteBelow(const std::string& root, std::string_view gameName
             }
         }
     }
+    // What was made here, and the file the caller makes at the path, must be found by the next resolve
+    // even within the clock tick of a listing.
+    ForgetListings();
     return path.string();
 }
 

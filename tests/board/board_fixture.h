@@ -48,7 +48,10 @@ public:
         shown[std::string(shared)] = std::string(image);
         ++textureSwaps;
     }
-    void PlaySound(std::string_view name, const Vector3*, float) override { sounds.emplace_back(name); }
+    void PlaySound(std::string_view name, const Vector3* at, float) override {
+        sounds.emplace_back(name);
+        if (at == nullptr) plainSounds.emplace_back(name);
+    }
     void FadeInSong(std::string_view song, float) override { songs.emplace_back(song); }
     void PlaySong(std::string_view song) override { songs.emplace_back(song); }
     void AddScreen(BoardScreen screen) override { screens.push_back(screen); }
@@ -73,6 +76,7 @@ public:
     std::map<std::string, std::string> shown;
     int textureSwaps = 0;
     std::vector<std::string> sounds;
+    std::vector<std::string> plainSounds;  // the sounds played without a place
     std::vector<std::string> songs;
     std::vector<BoardScreen> screens;
     int endPlays = 0;

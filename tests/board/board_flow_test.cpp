@@ -351,6 +351,7 @@ TEST(BoardBalls, ABallThatFallsOffTheCourseComesBackAtASafeSpot) {
     board.PlaceBalls();
     Ball& ball = *game.slots[0].ball;
     ball.position = Vector3(1000.0f, 26.0f, 500.0f);  // beside the floor
+    ball.inPlay = false;  // as a catch region below the course leaves it: the camera lets it drop out of view
     bool fell = false;
     int ticks = 0;
     for (; ticks < 88 * 20; ++ticks) {

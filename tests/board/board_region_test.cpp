@@ -180,6 +180,11 @@ TEST(BoardRegions, JumpAndSoundRegionsRespectTheirCooldowns) {
     ball.body.velocity = Vector3(0.0f, 0.0f, 3.0f);
     r.Touch("N:DROPIN");
     EXPECT_EQ(game.Count("sounds\\dropin"), 1);
+    r.Touch("N:POPOUT");
+    r.Touch("N:PIPEBONK");
+    // Drop-in, pop-out and zip are heard plain; the pipe's bonk is heard at the ball.
+    const std::vector<std::string> plain = {"sounds\\zip", "sounds\\dropin", "sounds\\popout"};
+    EXPECT_EQ(game.plainSounds, plain);
 }
 
 TEST(BoardRegions, UnlockSecretSetsTheArenaFlagOnceOnRacesFourToFifteen) {

@@ -160,12 +160,16 @@ TEST_F(PlaceCameraTest, AShakingBallShakesTheAimAnewEachPlacement) {
     EXPECT_GE(different, 15);
 }
 
-TEST_F(PlaceCameraTest, WhileSnappingTheAimIsTheBallsDrawnPosition) {
+TEST_F(PlaceCameraTest, WhileSnappingTheAimIsTheBallsPositionAndOnlyTheSimulationCountsDown) {
     const WorldPath path = StraightPath(5);
     follower.path = &path;
     follower.snapCounter = 2;
-    ball.look.rolling.SetPosition(900, 140, 10, false);
-    ball.look.rolling.Rebuild();
+    ball.position = Vector3(900, 140, 10);
+    // A drawn view looks at the ball but leaves the counter and the follow points alone.
+    PlaceCamera(camera, ball, placement, follower, true, nullptr, CameraPass::Present);
+    ExpectNear(camera.target, Vector3(900, 140, 10));
+    EXPECT_EQ(follower.snapCounter, 2);
+    EXPECT_GT((ball.followPoint - Vector3(900, 140, 10)).Length(), 1.0f);
     PlaceCamera(camera, ball, placement, follower, true, nullptr);
     ExpectNear(camera.target, Vector3(900, 140, 10));
     EXPECT_EQ(follower.snapCounter, 1);
@@ -176,6 +180,21 @@ TEST_F(PlaceCameraTest, WhileSnappingTheAimIsTheBallsDrawnPosition) {
     ball.followPoint = Vector3(1000, 150, 0);
     PlaceCamera(camera, ball, placement, follower, true, nullptr);
     EXPECT_GT(std::fabs(camera.target.y - 140.0f), 1.0f) << "snapping is over";
+}
+
+TEST_F(PlaceCameraTest, ADrawnViewAimsAtTheSmoothedPointWithoutMovingIt) {
+    const WorldPath path = StraightPath(5);
+    follower.path = &path;
+    PlaceCamera(camera, ball, placement, follower, true, nullptr);
+    const Vector3 smoothed = ball.look.follow.point;
+    ball.followPoint = Vector3(20, 150, 0);  // now near the path: the aim would move toward it
+    for (int i = 0; i < 5; ++i) {
+        PlaceCamera(camera, ball, placement, follower, true, nullptr, CameraPass::Present);
+        ExpectNear(camera.target, smoothed);
+    }
+    EXPECT_EQ(ball.look.follow.point, smoothed);
+    PlaceCamera(camera, ball, placement, follower, true, nullptr);
+    EXPECT_NE(ball.look.follow.point, smoothed) << "the simulation's placement smooths on";
 }
 
 class FollowerTest : public GraphicsFixture {};

@@ -33,7 +33,12 @@ protected:
     {
         GraphicsFixture::SetUp();
         loader = std::make_unique<LoaderGadget>(&app, &MakeGraphics());
-        loader->factories.mesh = [this](const char* name) { return Make(std::string("mesh ") + name); };
+        // The frame budget is measured on this clock; each mesh costs meshMs of it.
+        loader->clock = [this] { return now; };
+        loader->factories.mesh = [this](const char* name) {
+            now += meshMs;
+            return Make(std::string("mesh ") + name);
+        };
         loader->factories.worldMesh = [this](const char* name) { return Make(std::string("world ") + name); };
         loader->factories.collisionMesh = [this](void* world) {
             return Make("collision of " + (world != nullptr ? static_cast<FakeObject*>(world)->made : "nothing"));
@@ -72,6 +77,8 @@ protected:
     }
 
     FinishCountingApp app;
+    std::uint32_t now = 1000;
+    std::uint32_t meshMs = 20;   // longer than a frame's budget: one mesh a frame
     std::unique_ptr<LoaderGadget> loader;
     std::vector<std::unique_ptr<FakeObject>> made;
 };
@@ -109,6 +116,7 @@ TEST_F(LoaderTest, EveryKindAndTheDelayAfterItsItem)
                                                       "DELAY ", "SOUND sounds\\ding"}));
 }
 
+// Items that take a frame's budget or more load one per drawn frame.
 TEST_F(LoaderTest, OneItemPerDrawnFrameWithProgressAndOneFinish)
 {
     FakeObject* meshes[3] = {};
@@ -143,6 +151,48 @@ TEST_F(LoaderTest, OneItemPerDrawnFrameWithProgressAndOneFinish)
     EXPECT_STREQ(app.stepText, "LoaderGadget::OK");
     Frame();  // still in the manager until the next update: no second finish
     EXPECT_EQ(app.finishes, 1);
+}
+
+// Quick items load together, as many as fit in the frame's budget, in queue order; a slow one ends its frame.
+TEST_F(LoaderTest, ItemsFillTheFrameBudgetInOrder)
+{
+    struct Case {
+        std::uint32_t itemMs;
+        int budgetMs;
+        std::vector<int> loadedAfterEachFrame;
+    } cases[] = {
+        {3, 10, {4, 8, 9}},    // starts at 0, 3, 6 and 9 ms: four fit
+        {0, 10, {9}},          // free items: the whole queue in one frame
+        {5, 10, {2, 4, 6, 8, 9}},
+        {25, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemMs);
+        LoaderGadget::Factories factories = loader->factories;
+        loader = std::make_unique<LoaderGadget>(&app, graphics.get());
+        loader->factories = factories;
+        loader->clock = [this] { return now; };
+        app.finishes = 0;
+        meshMs = c.itemMs;
+        loader->frameBudgetMs = c.budgetMs;
+        FakeObject* meshes[9] = {};
+        for (int i = 0; i < 9; ++i) {
+            loader->AddMesh(&meshes[i], ("m" + std::to_string(i)).c_str());
+        }
+        loader->Seal();
+        std::vector<int> loaded;
+        while (!loader->killed && loaded.size() < 20) {
+            Frame();
+            loaded.push_back(loader->index);
+            EXPECT_FLOAT_EQ(loader->progress, static_cast<float>(loader->index) / 9.0f);
+        }
+        EXPECT_EQ(loaded, c.loadedAfterEachFrame);
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_NE(meshes[i], nullptr);
+            EXPECT_EQ(meshes[i]->made, "mesh m" + std::to_string(i));
+        }
+        EXPECT_EQ(app.finishes, 1);
+    }
 }
 
 // Driven by the App's gadget manager as the game drives it: the loader is deleted after it finished.
@@ -207,6 +257,7 @@ TEST_F(LoaderTest, CollisionMeshFindsItsWorldLoadedFirst)
 
 TEST_F(LoaderTest, DelayPausesOnlyWithoutTheSkipFlag)
 {
+    loader->frameBudgetMs = 0;   // one item a frame
     std::vector<int> pauses;
     loader->pause = [&](int milliseconds) { pauses.push_back(milliseconds); };
     bool skip = true;
@@ -225,6 +276,7 @@ TEST_F(LoaderTest, DelayPausesOnlyWithoutTheSkipFlag)
 
 TEST_F(LoaderTest, MakesTexturesSpritesAndFontsAndLogsEachItem)
 {
+    loader->frameBudgetMs = 0;   // one item a frame, to see the step text while loading
     WriteImage("textures/pic.png", 4, 4);
     FontDescription description;
     description.sheetCount = 1;

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -58,6 +59,29 @@ TEST_F(PathsTest, ResolveReadMatchesEveryComponentWithoutCase)
     for (const Case& c : cases) {
         EXPECT_EQ(platform::ResolveRead(c.gameName), c.expected.empty() ? "" : c.expected.string()) << c.gameName;
     }
+}
+
+// Folders are listed once and the listing kept; a folder whose contents change (its modification time
+// moves) or anything this module creates is listed again, so a new file is found in any spelling.
+TEST_F(PathsTest, FolderListingsFollowChanges)
+{
+    Touch(content / "textures" / "Old.png");
+    EXPECT_EQ(platform::ResolveRead("textures\\old.PNG"), (content / "textures" / "Old.png").string());
+    EXPECT_EQ(platform::ResolveRead("textures\\new.png"), "");
+    Touch(content / "textures" / "NEW.png");
+    // Pin the folder's time to a later one: a file made within the same clock tick as the listing
+    // would otherwise leave it unchanged, which the test must not depend on.
+    const fs::path folder = content / "textures";
+    fs::last_write_time(folder, fs::last_write_time(folder) + std::chrono::seconds(2));
+    EXPECT_EQ(platform::ResolveRead("textures\\new.png"), (content / "textures" / "NEW.png").string());
+
+    Touch(user / "other.txt");
+    EXPECT_EQ(platform::ResolveRead("DATA\\Scores.cfg"), "");   // lists the user root
+    const fs::file_time_type listed = fs::last_write_time(user);
+    const std::string written = platform::ResolveWrite("DATA\\Scores.cfg");
+    Touch(written);
+    fs::last_write_time(user, listed);   // the user root's time as when it was listed: only the write tells
+    EXPECT_EQ(platform::ResolveRead("data\\scores.CFG"), written);
 }
 
 TEST_F(PathsTest, UserRootWinsOverContentRoot)

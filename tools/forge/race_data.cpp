@@ -37,12 +37,12 @@ const RaceTimesRow kRaceTimes[] = {
     {1, RaceTimes{90, 42, 33, 38, 45, 55, -1}},
     // 2 Beginner: the autopilot rolls its route round every bumper without a fall in 39.75 s.
     {2, RaceTimes{100, 48, 38, 44, 52, 63, -1}},
-    // 3 Intermediate
-    {3, kNotTimed},
+    // 3 Intermediate: the autopilot waits for the bridge once and finishes without a fall in 36.31 s.
+    {3, RaceTimes{100, 45, 35, 40, 47, 58, -1}},
     // 4 Dizzy
     {4, kNotTimed},
-    // 5 Tower
-    {5, kNotTimed},
+    // 5 Tower: the autopilot rolls the castle in 11.6 s (drawbridge, maces, trapdoor hall, catapult throw).
+    {5, RaceTimes{35, 14, 11, 13, 16, 20, -1}},
     // 6 Up
     {6, kNotTimed},
     // 7 Neon

@@ -18,9 +18,11 @@ constexpr LevelBoardRow kLevelBoards[] = {
     {1, MakePlainRaceBoard},
     // 2 Beginner: bumpers that kick and glow
     {2, MakeBeginnerBoard},
-    // 3 Intermediate
+    // 3 Intermediate: the drawbridge
+    {3, MakeIntermediateBoard},
     // 4 Dizzy
     // 5 Tower
+    {5, MakeTowerBoard},
     // 6 Up
     // 7 Neon
     // 8 Expert

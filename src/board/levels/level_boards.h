@@ -23,3 +23,7 @@ std::unique_ptr<Board> MakePlainRaceBoard(BoardGame* game, const RaceInfo& row);
 // The makers of the levels' own boards, one per level file of this folder.
 // 2 Beginner (levels/beginner.cpp)
 std::unique_ptr<Board> MakeBeginnerBoard(BoardGame* game, const RaceInfo& row);
+// 3 Intermediate (levels/intermediate.cpp)
+std::unique_ptr<Board> MakeIntermediateBoard(BoardGame* game, const RaceInfo& row);
+// 5 Tower (levels/tower.cpp)
+std::unique_ptr<Board> MakeTowerBoard(BoardGame* game, const RaceInfo& row);

@@ -24,7 +24,7 @@ Graphics* MachineContext::Device() const { return board_.game->GetGraphics(); }
 Mesh* MachineContext::Model(std::string_view name) const { return board_.game->FindMesh(name); }
 
 const MeshWorld* MachineContext::SharedWorld(std::string_view name) const {
-    return dynamic_cast<MeshWorld*>(board_.game->FindMesh(name));
+    return board_.game->FindWorld(name);
 }
 
 Texture* MachineContext::Picture(std::string_view name) const { return board_.game->FindTexture(name); }

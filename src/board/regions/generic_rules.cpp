@@ -112,8 +112,11 @@ void TarPit(Board& board, const RegionHit& hit) {
 
 // The sound of a cooled-down rule at the ball, the rule's cool-down started and the ball's dizzy protection
 // raised to at least dizzy (0 leaves it).
-void CooledSound(Board& board, Ball& ball, int slot, const char* sound, float volume, int cooldown, int dizzy) {
-    board.game->PlaySound(sound, &ball.position, volume);
+// A region sound that the ball's cool-down slot holds off for a while; heard at the ball when atBall, plain
+// (at full volume wherever the listener is) otherwise.
+void CooledSound(Board& board, Ball& ball, int slot, const char* sound, bool atBall, float volume, int cooldown,
+                 int dizzy) {
+    board.game->PlaySound(sound, atBall ? &ball.position : nullptr, volume);
     ball.regionCooldowns[slot] = cooldown;
     if (dizzy > 0) {
         ball.dizzyHold = std::max(ball.dizzyHold, dizzy);
@@ -123,7 +126,7 @@ void CooledSound(Board& board, Ball& ball, int slot, const char* sound, float vo
 void DropIn(Board& board, const RegionHit& hit) {
     Ball& ball = hit.ball;
     if (ball.body.velocity.Length() > 2.0f && ball.regionCooldowns[kDropInCooldown] < 1) {
-        CooledSound(board, ball, kDropInCooldown, "sounds\\dropin", 1.0f, 50, 200);
+        CooledSound(board, ball, kDropInCooldown, "sounds\\dropin", false, 1.0f, 50, 200);
     }
 }
 
@@ -133,19 +136,19 @@ void PipeBonk(Board& board, const RegionHit& hit) {
         char sound[32];
         std::snprintf(sound, sizeof sound, "sounds\\pipebump%d", gRandom.Next(3) + 1);
         const float volume = 0.25f + 0.2f * static_cast<float>(gRandom.Next(5));
-        CooledSound(board, ball, kPipeCooldown, sound, volume, 10, 100);
+        CooledSound(board, ball, kPipeCooldown, sound, true, volume, 10, 100);
     }
 }
 
 void PopOut(Board& board, const RegionHit& hit) {
     if (hit.ball.regionCooldowns[kPopOutCooldown] < 1) {
-        CooledSound(board, hit.ball, kPopOutCooldown, "sounds\\popout", 1.0f, 50, 100);
+        CooledSound(board, hit.ball, kPopOutCooldown, "sounds\\popout", false, 1.0f, 50, 100);
     }
 }
 
 void Zip(Board& board, const RegionHit& hit) {
     if (hit.ball.regionCooldowns[kZipCooldown] < 1) {
-        CooledSound(board, hit.ball, kZipCooldown, "sounds\\zip", 1.0f, 50, 0);
+        CooledSound(board, hit.ball, kZipCooldown, "sounds\\zip", false, 1.0f, 50, 0);
     }
 }
 

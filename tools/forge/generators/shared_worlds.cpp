@@ -32,8 +32,9 @@ void MouseTrap(ContentSink& sink)
     AddBox(bar, {-42, 11, 22}, {42, 15, 26}, {});
     AddBox(bar, {-42, 11, -26}, {-38, 15, 26}, {});
     AddBox(bar, {38, 11, -26}, {42, 15, 26}, {});
-    // The bait: a wedge of cheese.
-    AddRamp(shape.Add("CHEESE", Colour(1, 0.85f, 0.2f)), -10, 10, -12, 8, 26, 11, 11, {});
+    // The bait: a wedge of cheese. It springs the trap too: a ball on the plate rests on the bait or the bars
+    // before it reaches the plate itself.
+    AddRamp(shape.Add("N:MOUSETRAP", Colour(1, 0.85f, 0.2f)), -10, 10, -12, 8, 26, 11, 11, {});
     WriteWorld(sink, "Levels\\MouseTrap", shape, Small());
 }
 
