@@ -30,7 +30,7 @@ void Camera::SetDirection(const Vector3& direction, float distance) {
 }
 
 void Camera::Rebuild() {
-    view = MatrixLookAtLH(eye, target, Vector3(0.0f, 1.0f, 0.0f));
+    view = MatrixLookAtLH(eye, target, worldUp);
     right = Vector3(view._11, view._21, view._31);
     up = Vector3(view._12, view._22, view._32);
     forward = Vec3Normalize(eye - target);
@@ -150,9 +150,20 @@ void PlaceCamera(Camera& camera, Ball& ball, const CameraPlacement& placement, L
             ball.followPoint = p;
         }
     }
+    // A ball whose gravity is turned to the x or z axis tilts the view with it (its axis tilts follow the
+    // turn a degree a tick), so the floor it rolls on stays at the bottom of the screen.
+    Vector3 direction(gAngleMath.Sin(placement.yaw), 0.9f, gAngleMath.Cos(placement.yaw));
+    Vector3 up(0.0f, 1.0f, 0.0f);
+    if (ball.axisTiltX != 0.0f || ball.axisTiltZ != 0.0f) {
+        Matrix tilt;
+        tilt.RotateZ(ball.axisTiltX);
+        tilt.RotateX(ball.axisTiltZ);
+        direction = Vec3TransformNormal(direction, tilt);
+        up = Vec3TransformNormal(up, tilt);
+    }
+    camera.worldUp = up;
     camera.SetTarget(p.x, p.y, p.z);
-    camera.SetDirection(Vector3(gAngleMath.Sin(placement.yaw), 0.9f, gAngleMath.Cos(placement.yaw)),
-                        placement.distance);
+    camera.SetDirection(direction, placement.distance);
     if (graphics != nullptr) {
         graphics->SetCamera(&camera);
     }
@@ -162,6 +173,7 @@ void PlaceCamera(Camera& camera, Ball& ball, const CameraPlacement& placement, L
 
 void ArenaCamera::Update(Camera& camera, std::span<const ArenaBall> balls, bool matchOver,
                          const Projector& project) {
+    camera.worldUp = Vector3(0.0f, 1.0f, 0.0f);  // the arena is always watched upright
     if (matchOver) {
         camera.SetTarget(aim.x, aim.y, aim.z);
         camera.SetDirection(Vector3(1.0f, 1.0f, -1.0f), distance);

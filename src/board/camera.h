@@ -28,7 +28,7 @@ public:
     virtual void SetTarget(float x, float y, float z);
     // eye = target + the normalised direction * distance.
     virtual void SetDirection(const Vector3& direction, float distance);
-    // view = look-at (eye, target, up (0, 1, 0)); right and up are its first two columns, forward is eye minus
+    // view = look-at (eye, target, worldUp); right and up are its first two columns, forward is eye minus
     // target, normalised.
     virtual void Rebuild();
 
@@ -36,6 +36,8 @@ public:
 
     Vector3 eye;
     Vector3 target;
+    // Which way is up on screen: +Y, except while a ball's gravity is turned to another axis.
+    Vector3 worldUp{0.0f, 1.0f, 0.0f};
     Matrix4 view;
     Vector3 right;
     Vector3 up;

@@ -110,6 +110,30 @@ TEST_F(PlaceCameraTest, SitsBehindAndAboveTheFocusPoint) {
     EXPECT_FALSE(ball.look.follow.initialised) << "no path: no smoothing";
 }
 
+TEST_F(PlaceCameraTest, TheViewTiltsWithTheBallsGravityAxis) {
+    // With gravity along -x the ball's x tilt reaches -90 and the screen's up turns to +x; with gravity along +z
+    // its z tilt reaches -90 and up turns to -z. The eye stays on the up side of the aim.
+    struct Case {
+        const char* what;
+        float tiltX, tiltZ;
+        Vector3 up;
+    };
+    const Case cases[] = {
+        {"upright", 0.0f, 0.0f, Vector3(0, 1, 0)},
+        {"gravity along -x", -90.0f, 0.0f, Vector3(1, 0, 0)},
+        {"gravity along +z", 0.0f, -90.0f, Vector3(0, 0, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ball.axisTiltX = c.tiltX;
+        ball.axisTiltZ = c.tiltZ;
+        PlaceCamera(camera, ball, placement, follower, true, nullptr);
+        ExpectNear(camera.worldUp, c.up, 1e-4f);
+        ExpectNear(Unit(camera.up), c.up, 0.5f);  // the view's own up leans toward it
+        EXPECT_GT((camera.eye - camera.target).Dot(c.up), 0.0f);
+    }
+}
+
 TEST_F(PlaceCameraTest, ThePathHoldsTheAimNearItsPointAndSmoothsIt) {
     const WorldPath path = StraightPath(5);
     follower.path = &path;

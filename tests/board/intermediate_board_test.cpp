@@ -158,3 +158,22 @@ TEST_F(IntermediateContent, TheBridgeJoinsTheLevelAtItsHingeAndTheAutopilotWaits
     int again = 0;
     EXPECT_EQ(run(&again, &placed), first);
 }
+
+// A content root without the bridge's world: the board names the missing file and ends the game, as a world
+// that does not load does, rather than running on without its bridge.
+TEST(IntermediateBadContent, AMissingBridgeWorldIsReportedByNameAndEndsTheGame) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quorbit_no_bridge_" + std::to_string(::getpid()));
+    for (const char* sub : {"content", "user", "cache", "config"}) std::filesystem::create_directories(dir / sub);
+    EXPECT_EXIT(
+        {
+            // Only the dying child reads from the empty root.
+            platform::SetRoots({(dir / "content").string(), (dir / "user").string(), (dir / "cache").string(),
+                                (dir / "config").string()});
+            FakeGame game;
+            game.race = 3;
+            BoardIntermediate board(&game, *FindRace(3));
+        },
+        ::testing::ExitedWithCode(0), "COULD NOT LOAD: Levels.Level2-Bridge");
+    std::filesystem::remove_all(dir);
+}

@@ -107,8 +107,15 @@ TEST(WindowOnABareXServer, FullScreenCoversTheWholeDisplay)
     setenv("SDL_VIDEODRIVER", "x11", 1);
     {
         // The game's own request: an 800 x 600 picture, full screen.
-        std::unique_ptr<platform::Window> window = platform::Window::Create("bare", 1, 1, 800, 600, true);
-        ASSERT_NE(window, nullptr);
+        // A freshly started server on a busy machine may still refuse the first GL window: try a few times.
+        std::unique_ptr<platform::Window> window;
+        for (int attempt = 0; attempt < 5 && window == nullptr; ++attempt) {
+            if (attempt > 0) {
+                SDL_Delay(300);
+            }
+            window = platform::Window::Create("bare", 1, 1, 800, 600, true);
+        }
+        ASSERT_NE(window, nullptr) << SDL_GetError();
         Geometry shown = XGeometry(window->Handle());
         EXPECT_EQ(shown.width, 1024u);
         EXPECT_EQ(shown.height, 768u);
