@@ -1258,7 +1258,12 @@ SteerReading GameApp::ReadSteer(int controller)
 
 Mesh* GameApp::FindMesh(std::string_view meshName)
 {
-    return static_cast<Mesh*>(GetMesh(std::string(meshName).c_str()));
+    // A plain mesh of that name, else a world mesh (the machinery's shared worlds: trap, trapdoor leaves, ...).
+    const std::string name(meshName);
+    if (void* mesh = GetMesh(name.c_str())) {
+        return static_cast<Mesh*>(mesh);
+    }
+    return static_cast<MeshWorld*>(Resource(ResourceIndex(static_cast<int>(ResourceKind::WorldMesh), name.c_str(), 0)));
 }
 
 MeshWorld* GameApp::FindWorld(std::string_view worldName)

@@ -145,7 +145,7 @@ TEST_F(TowerBoardTest, EasySkillHasNoMacesAndTheSecondMaceStartsLowered) {
         EXPECT_EQ(board.maces.size(), skill == 0 ? 0u : 2u);
         EXPECT_EQ(board.catapults.size(), 1u);
         EXPECT_EQ(board.drawbridges.size(), 1u);
-        EXPECT_EQ(board.trapdoors.size(), 3u);
+        ASSERT_EQ(board.trapdoors.size(), 3u);
         EXPECT_NE(board.windmill, nullptr);
         EXPECT_TRUE(board.hasChomper);
         if (skill != 0) {
