@@ -13,6 +13,7 @@
 #include "audio/music_system.h"
 #include "audio/sound_system.h"
 #include "board/board.h"
+#include "board/input_journal.h"
 #include "board/race_board.h"
 #include "game/high_score_screens.h"
 #include "game/menus.h"
@@ -29,6 +30,7 @@
 #include "input/keyboard.h"
 #include "math/random.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/virtual_keys.h"
 #include "world/collision_mesh.h"
@@ -336,6 +338,12 @@ GameApp::GameApp()
             board->EnableAutopilot();
             board->pressOnByItself = game.launch.headless;
         }
+        if (game.recordJournal) {
+            game.recordJournal->race = race.raceIndex;
+            game.recordJournal->players = board->playerCount;
+            board->RecordInput(game.recordJournal.get());
+        }
+        board->ReplayInput(game.replayJournal.get());
         BuiltRace built;
         built.times = &board->raceData;
         built.levelName = board->levelName;
@@ -427,6 +435,33 @@ void GameApp::Initialize(const platform::LaunchOptions* options, const char* tex
         std::filesystem::create_directories(std::filesystem::path(platform::GetRoots().user) / "Data", error);
     }
     App::Initialize(options, text);
+    // A replay races with the journal's input and seed and answers like an autopilot run; a recording keeps
+    // the seed it was raced with (one is chosen when none is given).
+    if (!launch.replay.empty()) {
+        std::string error;
+        const auto bytes = platform::ReadFile(launch.replay, std::size_t{64} << 20);
+        std::optional<InputJournal> read =
+            bytes ? InputJournal::Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)
+                  : std::nullopt;
+        if (read) {
+            replayJournal = std::make_unique<InputJournal>(std::move(*read));
+            launch.autopilot = true;
+            if (!launch.hasSeed) {
+                launch.hasSeed = true;
+                launch.seed = replayJournal->seed;
+            }
+        } else {
+            ReportLine("replay " + launch.replay + ": " + (bytes ? error : std::string("cannot be read")));
+        }
+    }
+    if (!launch.record.empty()) {
+        recordJournal = std::make_unique<InputJournal>();
+        if (!launch.hasSeed) {
+            launch.hasSeed = true;
+            launch.seed = platform::TickCount();
+        }
+        recordJournal->seed = launch.seed;
+    }
     if (launch.hasSeed) {
         gRandom.Seed(launch.seed);
     }
@@ -1044,6 +1079,12 @@ void GameApp::ShowMainMenu()
 
 void GameApp::ReportRaceEnd(int player, bool finished, int hundredths)
 {
+    if (recordJournal && !launch.record.empty()) {
+        const std::string text = recordJournal->Text();
+        if (!platform::WriteFileAtomic(launch.record, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+            ReportLine("record " + launch.record + ": cannot be written");
+        }
+    }
     if (!launch.autopilot || player != 0 || autopilotReported) {
         return;
     }

@@ -28,6 +28,7 @@
 #include "game/race_series.h"
 #include "graphics/loader_gadget.h"
 
+class InputJournal;
 class Controller;
 class Font;
 class GameApp;
@@ -291,6 +292,9 @@ public:
     std::function<BuiltRace(GameApp& game, RaceSeries& series)> boardFactory;
     // Whether race number 1-15 has a board to play (the board layer's answer by default); races without one
     // are not offered.
+    // The input journals of --record and --replay (null when not asked for).
+    std::unique_ptr<InputJournal> recordJournal;
+    std::unique_ptr<InputJournal> replayJournal;
     std::function<bool(int race)> raceHasBoard;
     // Why race number 1-15 cannot be started from the command line ("" when it can).
     std::string RaceUnavailableReason(int race) const;

@@ -39,6 +39,8 @@ const char* CommandLineUsage()
            "  --mirror           with --tournament: the mirror tournament\n"
            "  --timetrial N      start time trial N (1 to 15) straight after loading\n"
            "  --screenshot FILE  write the last drawn frame to FILE (PNG) when the game ends\n"
+           "  --record FILE      keep the race's input (steering and actions, every tick) in FILE\n"
+           "  --replay FILE      race with the input kept in FILE (and its seed) and print the result\n"
            "  --profile          print what the frames cost when the game ends\n"
            "  --screen NAME      open a screen straight after loading, to look at it (highscores,\n"
            "                     nameentry, hamsters, winner, timeup, options, controls, timetrials)\n"
@@ -140,6 +142,10 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                          "not \"" + std::string(text) +
                          "\"");
                 }
+            }
+        } else if (arg == "--record" || arg == "--replay") {
+            if (const char* file = needValue("a file name")) {
+                (arg == "--record" ? options.record : options.replay) = file;
             }
         } else if (arg == "--screenshot") {
             if (const char* file = needValue("a file name")) {

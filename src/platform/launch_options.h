@@ -24,6 +24,8 @@ struct LaunchOptions {
     bool mirror = false;        // --mirror: that tournament is the mirror tournament
     int timeTrial = -1;         // --timetrial N: start time trial N (1-15) straight away (-1: no)
     std::string screenshot;     // --screenshot FILE: write the last frame as PNG
+    std::string record;         // --record FILE: keep the race's input journal in FILE
+    std::string replay;         // --replay FILE: race with the input journal in FILE instead of the controllers
     bool profile = false;       // --profile: print what the frames cost when the run ends
     std::string screen;         // --screen NAME: open that screen after loading (to look at it)
     bool crashTest = false;     // --crash-test: fault on purpose at the first update
