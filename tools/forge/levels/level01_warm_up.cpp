@@ -52,9 +52,9 @@ struct Materials {
     meshfile::MaterialRecord checker = Textured("blackchecker.png");
     meshfile::MaterialRecord cloud = Glowing(1.0f, 0.9f, 0.97f, 0.45f);
     meshfile::MaterialRecord cloudShade = Glowing(0.9f, 0.76f, 0.92f, 0.35f);
-    meshfile::MaterialRecord island = Shaded(Colour(0.98f, 0.62f, 0.84f));
-    meshfile::MaterialRecord rock = Shaded(Colour(0.55f, 0.36f, 0.7f));
-    meshfile::MaterialRecord seedDark = Shaded(Colour(0.42f, 0.38f, 0.46f, 1.0f, 0.5f));
+    meshfile::MaterialRecord island = Shaded(Colour(0.96f, 0.5f, 0.78f));
+    meshfile::MaterialRecord rock = Shaded(Colour(0.46f, 0.28f, 0.64f));
+    meshfile::MaterialRecord seedDark = Shaded(Colour(0.34f, 0.3f, 0.4f, 1.0f, 0.5f));
     meshfile::MaterialRecord seedStripe = Shaded(Colour(0.96f, 0.94f, 0.86f, 1.0f, 0.4f));
     meshfile::MaterialRecord wheel = Shaded(Colour(0.35f, 0.85f, 0.95f, 1.0f, 0.8f));
     meshfile::MaterialRecord candyA = Glowing(1.0f, 0.45f, 0.7f, 0.2f, 0.6f);
@@ -112,7 +112,7 @@ void SunflowerSeed(Part& dark, Part& stripes, P3 at, float height, float turn)
         stripe.place = Xform::RotateY(static_cast<float>(k) * 28.0f)
                            .Then(Xform::RotateY(turn))
                            .Then(Xform::Translate(at + P3{0, height * 0.5f, 0}));
-        AddSphere(stripes, {w * 0.16f, height * 0.485f, w * 0.57f}, 6, 6, stripe);
+        AddSphere(stripes, {w * 0.24f, height * 0.485f, w * 0.57f}, 6, 6, stripe);
     }
 }
 
