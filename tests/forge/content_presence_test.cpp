@@ -31,14 +31,14 @@ namespace fs = std::filesystem;
 // listed file exists, so this table only shrinks.
 const std::set<FileKind> kNotGeneratedYetKinds = {};
 const std::set<std::string> kNotGeneratedYetFiles = {
-    "meshes\\hammyjudge", "meshes\\skypillar", "meshes\\magnifyingglass",
+    "meshes\\skypillar", "meshes\\magnifyingglass",
     "levels\\arena-beginner", "levels\\arena-dizzy", "levels\\arena-expert", "levels\\arena-glass",
     "levels\\arena-impossible", "levels\\arena-intermediate", "levels\\arena-Master", "levels\\arena-neon",
     "levels\\arena-Odd", "levels\\arena-Sky", "levels\\arena-spawnplatform", "levels\\arena-stands",
     "levels\\arena-Toob", "levels\\arena-tower", "levels\\arena-up", "levels\\arena-WarmUp", "levels\\arena-Wobbly",
     "levels\\level10", "Levels\\Level10-2PBridge", "Levels\\Level10-Bridge1", "Levels\\Level10-Bridge2",
     "levels\\level3", "Levels\\Level3-Gluebie", "Levels\\Level3-Swirl",
-    "Levels\\Level3-Tipper", "Levels\\Level3-WaterWheel", "levels\\level5", "levels\\level5-bonk", "Levels\\Level5-Bridge", "levels\\level6", "levels\\level7",
+    "Levels\\Level3-Tipper", "Levels\\Level3-WaterWheel", "levels\\level6", "levels\\level7",
     "Levels\\Level7-Wavy1", "Levels\\Level7-Wobbly1", "Levels\\Level7-Wobbly2", "Levels\\Level7-Wobbly3",
     "Levels\\Level7-Wobbly4", "Levels\\Level7-Wobbly5", "Levels\\Level7-Wobbly6", "Levels\\Level7-Wobbly7",
     "Levels\\Level7-Wobbly8", "levels\\level8", "Levels\\Level8-Blockdawg1", "Levels\\Level8-Blockdawg2",

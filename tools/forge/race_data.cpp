@@ -47,8 +47,11 @@ const RaceTimesRow kRaceTimes[] = {
     {6, kNotTimed},
     // 7 Neon
     {7, kNotTimed},
-    // 8 Expert
-    {8, kNotTimed},
+    // 8 Expert: the autopilot runs its route (the safe lane of the hammer yard, the left bridge) without a fall
+    // in 14.03 s ("finished 1 1403" from --headless --practice 8 --autopilot --seed 7); the course is short and
+    // fast, so the medals sit close together, and TIME leaves room for the hammer, a saw or the gap to cost a
+    // few respawns.
+    {8, RaceTimes{45, 18, 13, 16, 20, 25, -1}},
     // 9 Odd
     {9, kNotTimed},
     // 10 Toob

@@ -26,6 +26,7 @@ constexpr LevelBoardRow kLevelBoards[] = {
     // 6 Up
     // 7 Neon
     // 8 Expert
+    {8, MakeExpertBoard},
     // 9 Odd
     // 10 Toob
     // 11 Wobbly

@@ -27,3 +27,5 @@ std::unique_ptr<Board> MakeBeginnerBoard(BoardGame* game, const RaceInfo& row);
 std::unique_ptr<Board> MakeIntermediateBoard(BoardGame* game, const RaceInfo& row);
 // 5 Tower (levels/tower.cpp)
 std::unique_ptr<Board> MakeTowerBoard(BoardGame* game, const RaceInfo& row);
+// 8 Expert (levels/expert.cpp)
+std::unique_ptr<Board> MakeExpertBoard(BoardGame* game, const RaceInfo& row);

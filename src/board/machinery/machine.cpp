@@ -35,6 +35,15 @@ void MachineContext::Poll(LevelObject& object) const {
     }
 }
 
+void MachineContext::Signal(std::string_view text) const { board_.OnSignal(text); }
+void MachineContext::ShakeNearby(const Vector3& point) const { board_.ShakeNearby(point); }
+int MachineContext::StartLoop(std::string_view sound) const { return board_.game->StartLoop(sound); }
+void MachineContext::SetLoopVolume(int loop, float volume, const Vector3* at) const {
+    board_.game->SetLoopVolume(loop, volume, at);
+}
+void MachineContext::StopLoop(int loop) const { board_.game->StopLoop(loop); }
+int MachineContext::Race() const { return board_.raceNumber; }
+
 LevelObject::LevelObject(MachineContext* owner, const Vector3& at) : context(owner), position(at) {}
 
 LevelObject::~LevelObject() = default;

@@ -58,6 +58,17 @@ public:
     Texture* Picture(std::string_view name) const;
     // Puts the object back into the board's polled list unless it is there already.
     void Poll(LevelObject& object) const;
+    // A signal to the board (its OnSignal: "BONKPOPUP", "BONKBASH", ...).
+    void Signal(std::string_view text) const;
+    // Shakes the camera of every player whose ball is near the point.
+    void ShakeNearby(const Vector3& point) const;
+    // A looping voice of the sound, started in silence (-1 when none is free); its volume, heard at a place
+    // when at is given; stopping frees it.
+    int StartLoop(std::string_view sound) const;
+    void SetLoopVolume(int loop, float volume, const Vector3* at) const;
+    void StopLoop(int loop) const;
+    // The board's catalogue race number (0 for a board built in code).
+    int Race() const;
 
 private:
     Board& board_;
