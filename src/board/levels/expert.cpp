@@ -11,6 +11,7 @@
 #include "board/machinery/registry.h"
 #include "board/machinery/saws.h"
 #include "board/race_overlay.h"
+#include "board/regions/generic_rules.h"
 #include "board/regions/region_rules.h"
 #include "math/random.h"
 #include "world/collision_result.h"
@@ -53,15 +54,7 @@ void Score(BoardExpert& board, const RegionHit& hit) {
 
 bool JumpReady(const BoardExpert&, const RegionHit& hit) { return hit.ball.jumpCooldown <= 0; }
 
-void Jump(BoardExpert& board, const RegionHit& hit) {
-    Ball& ball = hit.ball;
-    board.game->PlaySound("sounds\\fwing", &ball.position, 1.0f);
-    ball.jumpCooldown = 10;
-    ball.gravityBoost = 0.002f;
-    ball.gravityBoostTimer = 1;
-    ball.noControlTimer = 10;
-    ball.dizzyHold = std::max(ball.dizzyHold, 200);
-}
+void Jump(BoardExpert& board, const RegionHit& hit) { JumpBall(board, hit.ball); }
 
 void RingBell(BoardExpert& board, const RegionHit& hit) {
     if (board.bell != nullptr) board.bell->Ring();

@@ -53,14 +53,8 @@ void Limit(Board&, const RegionHit& hit) {
 void Break(Board&, const RegionHit& hit) { hit.ball.Break(); }
 
 void Jump(Board& board, const RegionHit& hit) {
-    Ball& ball = hit.ball;
-    if (ball.jumpCooldown < 1) {
-        board.game->PlaySound("sounds\\fwing", &ball.position, 1.0f);
-        ball.jumpCooldown = 10;
-        ball.gravityBoost = 0.002f;
-        ball.gravityBoostTimer = 1;
-        ball.noControlTimer = 10;
-        ball.dizzyHold = std::max(ball.dizzyHold, 200);
+    if (hit.ball.jumpCooldown < 1) {
+        JumpBall(board, hit.ball);
     }
 }
 
@@ -191,6 +185,15 @@ constexpr RegionRule<Board> kGenericRules[] = {
 };
 
 }  // namespace
+
+void JumpBall(Board& board, Ball& ball) {
+    board.game->PlaySound("sounds\\fwing", &ball.position, 1.0f);
+    ball.jumpCooldown = 10;
+    ball.gravityBoost = 0.002f;
+    ball.gravityBoostTimer = 1;
+    ball.noControlTimer = 10;
+    ball.dizzyHold = std::max(ball.dizzyHold, 200);
+}
 
 std::span<const RegionRule<Board>> GenericRegionRules() { return kGenericRules; }
 
