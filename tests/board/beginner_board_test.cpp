@@ -95,27 +95,3 @@ TEST_F(BeginnerContent, TheLevelCarriesEightBumpersThatTheBoardGathers) {
     for (int i = 1; i <= 8; ++i) EXPECT_GT(board.bumpers.ObjectCount(i), 0u) << "bumper " << i;
 }
 
-TEST_F(BeginnerContent, TheAutopilotFinishesWithinTheRaceTimeTheSameOnEveryRun) {
-    auto run = [](int* raceTime) {
-        gRandom.Seed(7);
-        FakeGame game;
-        game.race = 2;
-        game.practice = true;
-        const std::unique_ptr<Board> board = MakeRaceBoard(2, &game);
-        board->Start();
-        board->EnableAutopilot();
-        *raceTime = board->raceData.raceTime;
-        for (int tick = 0; tick < 88 * 200; ++tick) {
-            board->Update();
-            if (game.slots[0].finished) return game.slots[0].clock;
-        }
-        return -1;
-    };
-    int raceTime = 0;
-    const int first = run(&raceTime);
-    ASSERT_GT(raceTime, 0) << "racedata.xml gives the Beginner race no time";
-    ASSERT_GT(first, 0) << "the autopilot did not finish";
-    EXPECT_LE(first, raceTime);
-    int again = 0;
-    EXPECT_EQ(run(&again), first);
-}

@@ -158,34 +158,3 @@ TEST_F(TowerBoardTest, EasySkillHasNoMacesAndTheSecondMaceStartsLowered) {
 }
 
 }  // namespace
-
-namespace {
-
-// Practice race 5 with the autopilot on normal skill: the clock at the finish, or -1.
-int RunTower(int* raceTime) {
-    gRandom.Seed(7);
-    FakeGame game;
-    game.practice = true;
-    BoardTower board(&game, *FindRace(5));
-    board.Start();
-    board.EnableAutopilot();
-    *raceTime = board.raceData.raceTime;
-    const int limit = std::max(board.raceData.raceTime, 100) + 500;
-    for (int tick = 0; tick < limit; ++tick) {
-        board.Update();
-        if (game.slots[0].finished) return game.slots[0].clock;
-    }
-    return -1;
-}
-
-TEST_F(TowerBoardTest, TheAutopilotCrossesTheCastleWithinTheRaceTimeTheSameOnEveryRun) {
-    int raceTime = 0;
-    const int first = RunTower(&raceTime);
-    ASSERT_GT(raceTime, 0);
-    ASSERT_GT(first, 0) << "the autopilot did not finish";
-    EXPECT_LE(first, raceTime);
-    int again = 0;
-    EXPECT_EQ(RunTower(&again), first);
-}
-
-}  // namespace

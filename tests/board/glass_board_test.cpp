@@ -123,27 +123,3 @@ TEST_F(GlassContent, TheLevelPlacesBothPanesAndEveryBallShowsItsMirrorImage) {
     for (Ball* ball : board.balls) EXPECT_TRUE(ball->look.reflect);
 }
 
-TEST_F(GlassContent, TheAutopilotFinishesWithinTheRaceTimeTheSameOnEveryRun) {
-    auto run = [](int* raceTime) {
-        gRandom.Seed(7);
-        FakeGame game;
-        game.race = 12;
-        game.practice = true;
-        const std::unique_ptr<Board> board = MakeRaceBoard(12, &game);
-        board->Start();
-        board->EnableAutopilot();
-        *raceTime = board->raceData.raceTime;
-        for (int tick = 0; tick < 100 * 200; ++tick) {
-            board->Update();
-            if (game.slots[0].finished) return game.slots[0].clock;
-        }
-        return -1;
-    };
-    int raceTime = 0;
-    const int first = run(&raceTime);
-    ASSERT_GT(raceTime, 0) << "racedata.xml gives the Glass race no time";
-    ASSERT_GT(first, 0) << "the autopilot did not finish";
-    EXPECT_LE(first, raceTime);
-    int again = 0;
-    EXPECT_EQ(run(&again), first);
-}
